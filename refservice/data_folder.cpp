@@ -1,0 +1,12 @@
+#include "refservice/data_folder.h"
+
+namespace vl::refservice {
+
+void DataFolder::create() const
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(m_root / "ftp");
+    fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+} // namespace vl::refservice

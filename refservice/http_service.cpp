@@ -1,0 +1,65 @@
+#include "refservice/http_service.h"
+
+#include "refservice/script_registry.h"
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+namespace vl::refservice {
+
+namespace {
+
+std::string joinLines(const ReplyLines& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text += lines[i];
+    }
+    return text;
+}
+
+} // namespace
+
+HttpService::HttpService(const ScriptRegistry& scripts, ServiceContext& service, bool verbose)
+{
+    m_server.Post(R"(/([^/]+))", [&scripts, &service, verbose](const httplib::Request& request,
+                                                                 httplib::Response& response) {
+        const std::string script = request.matches[1];
+        const ScriptRegistry::Outcome outcome = scripts.dispatch(script, request.body, service);
+        if (verbose)  // never the body: it carries passwords
+            std::cerr << "refservice: POST " << script << " -> " << outcome.httpStatus << ' '
+                      << (outcome.lines.empty() ? std::string() : outcome.lines.front()) << std::endl;
+        response.status = outcome.httpStatus;
+        response.set_content(joinLines(outcome.lines), "text/plain");
+    });
+}
+
+int HttpService::bind(const std::string& host, int port)
+{
+    const bool bound = port == 0 ? (port = m_server.bind_to_any_port(host)) > 0 : m_server.bind_to_port(host, port);
+    if (!bound)
+        throw std::runtime_error("cannot listen for HTTP on " + host + ":" + std::to_string(port));
+    return port;
+}
+
+bool HttpService::run()
+{
+    const bool ok = m_stopRequested || m_server.listen_after_bind();
+    m_finished = true;
+    return ok;
+}
+
+void HttpService::stop()
+{
+    m_stopRequested = true;
+    // stop() of the server does nothing until it runs; wait for that (or for run() to have given up).
+    while (!m_server.is_running() && !m_finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_server.stop();
+}
+
+} // namespace vl::refservice

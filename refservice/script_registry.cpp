@@ -1,0 +1,51 @@
+#include "refservice/script_registry.h"
+
+#include "refservice/account.h"
+#include "refservice/form_fields.h"
+#include "refservice/service_context.h"
+
+#include <iostream>
+#include <optional>
+
+namespace vl::refservice {
+
+ReplyLines errorReply(std::string reason)
+{
+    return {"error", std::move(reason)};
+}
+
+void ScriptRegistry::add(std::string name, Identity identity, ScriptFunction run)
+{
+    m_scripts.insert_or_assign(std::move(name), Entry{identity, std::move(run)});
+}
+
+ScriptRegistry::Outcome ScriptRegistry::dispatch(std::string_view script, std::string_view body,
+                                                 ServiceContext& service) const
+{
+    const auto it = m_scripts.find(script);
+    if (it == m_scripts.end())
+        return {404, {"unknown script"}};
+
+    const FormParse form = parseForm(body);
+    if (!form.ok())
+        return {200, errorReply("malformed body: " + form.error)};
+
+    const std::lock_guard guard(service.lock);
+    try {
+        std::optional<Account> caller;
+        if (it->second.identity == Identity::Account) {
+            caller = service.accounts.verify(form.fields.requireInteger("uid"), form.fields.require("p"));
+            if (!caller)
+                return {200, errorReply("invalid account")};
+        }
+        return {200, it->second.run(ScriptCall{form.fields, caller ? &*caller : nullptr, service})};
+    } catch (const FieldError& e) {
+        return {200, errorReply(e.what())};
+    } catch (const std::exception& e) {
+        // A fault of the service itself (database, memory): the client sees an HTTP failure.
+        std::cerr << "refservice: " << script << ": " << e.what() << std::endl;
+        return {500, errorReply("internal error")};
+    }
+}
+
+} // namespace vl::refservice

@@ -1,0 +1,50 @@
+#include "frame/activity_log.h"
+#include "frame/agent_settings.h"
+#include "frame/app_context.h"
+#include "frame/guarded_application.h"
+
+#include "platform/app_paths.h"
+#include "platform/instance_lock.h"
+#include "platform/messenger.h"
+#include "platform/program_names.h"
+#include "service/http_client.h"
+#include "service/log_delivery.h"
+
+using namespace vl;
+
+// The tray agent: one per session, works with the account the main program stored.
+int main(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    InstanceLock lock(QLatin1String(program_names::kAgent));
+    if (lock.alreadyExisted()) return 0;
+
+    AppContext ctx;
+    ctx.isAgent = true;
+    ctx.executableDir = appDirOfExecutable();
+    ctx.settings.AppDir = ctx.executableDir;
+    ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
+    ctx.settings.ServiceBaseUrl = ctx.install.serviceBaseUrl;
+    ctx.settings.ServiceSiteName = ctx.install.serviceSiteName;
+    // Uncaught errors go to the agent's log, never on screen.
+    app.onUncaught = [&ctx](const QString& message) { LogIt(ctx, message); };
+    app.setApplicationName(QStringLiteral("Vellora Agent"));
+
+    AgentSettings settings;
+    if (!loadAgentSettings(ctx, settings)) return 0;
+    ctx.httpClient = std::make_shared<HttpClient>();
+    installEventDelivery(ctx);
+
+    Messenger messenger;
+    messenger.listen(QStringLiteral("TfVLAgent"), QStringLiteral("VLAgent"), [&](const QString& message) {
+        if (message == QLatin1String("VLCloseAgent")) {
+            ctx.shuttingDown = true;
+            app.quit();
+        }
+    });
+    const int result = app.exec();
+    ctx.httpClient->abort();
+    return result;
+}

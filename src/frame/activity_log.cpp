@@ -1,0 +1,32 @@
+#include "activity_log.h"
+
+#include "app_context.h"
+#include "program_files.h"
+#include "stamps.h"
+
+namespace vl {
+
+QString logLine(const QString& message, const QString& formName, const QString& controlName)
+{
+    QString line = message;
+    line.replace(QLatin1Char(';'), QLatin1Char('-'));
+    if (!formName.isEmpty()) {
+        line += QStringLiteral(" in ") + formName;
+        if (!controlName.isEmpty()) line += QLatin1Char('\\') + controlName;
+    }
+    return line + QLatin1Char(';');
+}
+
+void LogIt(AppContext& ctx, const QString& message)
+{
+    try {
+        const auto [form, control] = ctx.activeFormAndControl();
+        const QString entry = currentStamp(*ctx.clock) + QStringLiteral("\r\n") + logLine(message, form, control) +
+                              QStringLiteral("\r\n");
+        appendToFile(logFilePath(ctx), entry.toUtf8());
+    } catch (...) {
+        if (!ctx.isAgent) throw;
+    }
+}
+
+} // namespace vl

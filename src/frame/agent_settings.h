@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+struct AppContext;
+
+// What the agent takes from the store the main program keeps. MainAppDir is the main program's
+// folder (where vl.cfg, the main program and the theme files live).
+struct AgentSettings {
+    QString MainAppDir;
+    bool AutoDownload = true;
+    QString DefaultFolder;
+    int CheckInterval = 10;  // minutes; missing or negative → 10
+};
+
+// Reads the account (password, id, FTP space) into ctx.session and the rest into `out`; writes only
+// the default of AutoDownload. False when anything cannot be read — for example the account id,
+// which exists only after the main program's first full login.
+bool loadAgentSettings(AppContext& ctx, AgentSettings& out);
+
+} // namespace vl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+// The main program's settings record, loaded by InitSettings and written by SaveSettings.
+struct AppSettings {
+    QString AppDir;  // program folder, with a trailing "/"
+    QString ServiceSiteName;
+    QString ServiceBaseUrl;  // ends with "/"
+    int MajorVersion = 3;
+    int MinorVersion = 21;
+
+    QString FuneralHomeName;
+    QString FuneralHomeAddress;
+    QString FuneralHomeCity;
+    QString FuneralHomeState;
+    QString FuneralHomeZip;
+    QString FuneralHomeContact;
+    QString FuneralHomePhone;
+    QString FuneralHomeEmail;
+
+    QString DefaultFolder;
+    bool StartMaximized = true;
+    bool LaunchAgent = true;
+    int CheckInterval = 1;  // minutes
+
+    QString BurnerApp;
+
+    QString ScanSourceName;
+    bool ShowTwainSource = false;
+    int ScanDpi = 200;
+    bool UseScanDpi = true;
+
+    bool AutoDownload = true;
+    bool AutoStartAgent = true;
+    QString AdminPassword;  // secret
+};
+
+} // namespace vl

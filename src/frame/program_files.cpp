@@ -1,0 +1,25 @@
+#include "program_files.h"
+
+#include "app_context.h"
+#include "platform/vl_error.h"
+
+#include <QFile>
+
+namespace vl {
+
+QString logFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("log.log"); }
+QString journalFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("events.log"); }
+QString configFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("vl.cfg"); }
+QString tempFolder(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("Temp/"); }
+
+void appendToFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw VlError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    if (file.write(text) != text.size())
+        throw VlError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    file.close();  // a failure to close is ignored
+}
+
+} // namespace vl

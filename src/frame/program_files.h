@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+struct AppContext;
+
+// Fixed members of the program folder.
+QString logFilePath(const AppContext& ctx);     // "log.log": the activity log
+QString journalFilePath(const AppContext& ctx); // "events.log": events not yet delivered
+QString configFilePath(const AppContext& ctx);  // "vl.cfg"
+QString tempFolder(const AppContext& ctx);      // "Temp/"
+
+// Appends `text` to a file, creating it when missing, in one open-write-close; throws VlError when
+// the file cannot be opened or written.
+void appendToFile(const QString& path, const QByteArray& text);
+
+} // namespace vl

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+struct AppContext;
+
+// Names shared by every program that reads the store.
+namespace store_keys {
+inline const QString kAccountKey = QStringLiteral("\\Software\\Quillet");
+inline const QString kProductKey = QStringLiteral("\\Software\\Vellora");
+inline const QString kAgentAutostartEntry = QStringLiteral("VL Agent");
+} // namespace store_keys
+
+// Loads AppSettings and the stored user name and password; prepares the program folder and starts
+// the scanner-event registration tool. Returns true; an inaccessible store raises VlError.
+bool InitSettings(AppContext& ctx);
+// Writes AppSettings, the user name and password, and the agent's autostart entry. Returns true.
+bool SaveSettings(AppContext& ctx);
+
+// The account values of the last full login (FTP space, mail), read into / written from the session.
+bool LoadAccountValues(AppContext& ctx);
+bool SaveAccountValues(AppContext& ctx);
+
+// The agent's autostart command line: the agent in the program folder, quoted.
+QString agentCommandLine(const QString& appDir);
+
+} // namespace vl

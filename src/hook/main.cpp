@@ -1,0 +1,2 @@
+// The scanner-event registration tool. Until its registration arrives it does nothing and ends.
+int main() { return 0; }

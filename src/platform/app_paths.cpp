@@ -1,0 +1,85 @@
+#include "app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vl {
+
+namespace {
+
+// An empty variable counts as unset, as a shell user expects from `VAR= program`.
+QString environmentFolder(const char* name)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? QString() : QFile::decodeName(value);
+}
+
+QString userConfigBase()
+{
+    const QString xdg = environmentFolder("XDG_CONFIG_HOME");
+    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+}
+
+// A folder only this user can enter. False when it exists but belongs to someone else or is not a
+// real folder (another user could have planted it in a shared place such as /tmp).
+bool ensurePrivateFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0)
+        QDir().mkpath(folder);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0)
+        ::chmod(native.constData(), 0700);
+    return true;
+}
+
+} // namespace
+
+QString withTrailingSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString appDirOfExecutable()
+{
+    if (QCoreApplication::instance()) return withTrailingSeparator(QCoreApplication::applicationDirPath());
+    return withTrailingSeparator(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2));
+}
+
+QString configHome()
+{
+    const QString overridden = environmentFolder("VELLORA_CONFIG_HOME");
+    if (!overridden.isEmpty()) return withTrailingSeparator(overridden);
+    return userConfigBase() + QStringLiteral("/vellora/");
+}
+
+QString runtimeDir()
+{
+    QString folder = environmentFolder("VELLORA_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        const QString xdg = environmentFolder("XDG_RUNTIME_DIR");
+        folder = xdg.isEmpty() ? QStringLiteral("/tmp/vellora-%1").arg(::getuid()) : xdg + QStringLiteral("/vellora");
+    }
+    folder = withTrailingSeparator(folder);
+    if (ensurePrivateFolder(folder)) return folder;
+    // Someone else owns the shared fallback: keep locks and endpoints in our own config home instead.
+    const QString own = configHome() + QStringLiteral("run/");
+    ensurePrivateFolder(own);
+    return own;
+}
+
+QString autostartDir()
+{
+    if (!environmentFolder("VELLORA_CONFIG_HOME").isEmpty()) return configHome() + QStringLiteral("autostart/");
+    return userConfigBase() + QStringLiteral("/autostart/");
+}
+
+} // namespace vl

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace vl {
+
+// Replaces a file's content in one step (temp file in the same folder, then rename), so a reader
+// sees either the old or the new content, never a mix. An existing file keeps its mode; a new one
+// gets `newFileMode`. Throws VlError when the file cannot be written.
+void replaceFileAtomically(const QString& path, const QByteArray& content, mode_t newFileMode);
+
+// Creates the file with `content` only if it does not exist yet (temp file + link, so a racing
+// creator either wins or finds the winner's complete file). True when this call created it.
+// Throws VlError when the folder cannot be written.
+bool createFileIfAbsent(const QString& path, const QByteArray& content, mode_t mode);
+
+} // namespace vl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+// An INI file with Windows profile semantics: section and key names compare case-insensitively,
+// values are trimmed, a missing key reads as the default, and each write goes straight to the file
+// (atomic replace), keeping every other line as it was.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // A value that is not a decimal integer reads as the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    // "1"/"0" (any non-zero integer is true); anything else reads as the default.
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    // Throw VlError when the file cannot be written.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace vl

@@ -1,0 +1,62 @@
+#include "install_config.h"
+
+#include "app_paths.h"
+#include "ini_file.h"
+#include "protector.h"
+
+namespace vl {
+
+namespace {
+
+struct Field {
+    const char* key;
+    QString InstallConfig::*member;
+};
+
+// The keys of install.cfg's [Install] section carry the fields' names.
+const Field kFields[] = {
+    {"serviceSiteName", &InstallConfig::serviceSiteName},
+    {"serviceBaseUrl", &InstallConfig::serviceBaseUrl},
+    {"serviceWebPageUrl", &InstallConfig::serviceWebPageUrl},
+    {"supportPhone", &InstallConfig::supportPhone},
+    {"makerName", &InstallConfig::makerName},
+    {"updateVersionUrl", &InstallConfig::updateVersionUrl},
+    {"updateFtpAddress", &InstallConfig::updateFtpAddress},
+    {"updateFtpUser", &InstallConfig::updateFtpUser},
+    {"updateFtpPassword", &InstallConfig::updateFtpPassword},
+    {"updateFtpFile", &InstallConfig::updateFtpFile},
+    {"updatePublicKey", &InstallConfig::updatePublicKey},
+    {"serviceCode", &InstallConfig::serviceCode},
+};
+
+} // namespace
+
+InstallConfig InstallConfig::defaults()
+{
+    InstallConfig c;
+    c.serviceSiteName = QStringLiteral("Vellora Online");
+    c.serviceBaseUrl = QStringLiteral("http://127.0.0.1:8765/");
+    c.serviceWebPageUrl = QStringLiteral("http://127.0.0.1:8765/index.php?loc=5");
+    c.supportPhone = QStringLiteral("1-800-555-0142");
+    c.makerName = QStringLiteral("Vellora");
+    c.updateVersionUrl = QStringLiteral("http://127.0.0.1:8765/update/version.dat");
+    c.updateFtpAddress = QStringLiteral("127.0.0.1:8721");
+    c.updateFtpUser = QStringLiteral("vlupdate");
+    c.updateFtpPassword = QStringLiteral("vlupdate");
+    c.updateFtpFile = QStringLiteral("VelloraUpdate.bin");
+    return c;
+}
+
+InstallConfig InstallConfig::load(const QString& appDir, const Protector& protector)
+{
+    InstallConfig c = defaults();
+    const IniFile file(withTrailingSeparator(appDir) + QStringLiteral("install.cfg"));
+    const QString section = QStringLiteral("Install");
+    for (const Field& field : kFields)
+        c.*field.member = file.readString(section, QLatin1String(field.key), c.*field.member);
+    c.updateFtpPassword = protector.UnprotectValue(c.updateFtpPassword);
+    if (!c.serviceBaseUrl.isEmpty() && !c.serviceBaseUrl.endsWith(QLatin1Char('/'))) c.serviceBaseUrl += QLatin1Char('/');
+    return c;
+}
+
+} // namespace vl

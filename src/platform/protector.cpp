@@ -1,0 +1,107 @@
+#include "protector.h"
+
+#include "app_paths.h"
+#include "atomic_file.h"
+#include "vl_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
+
+namespace vl {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("vlp1:");
+
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw VlError(QStringLiteral("The protection library could not be initialised"));
+}
+
+// Key bytes that are wiped when they go out of scope.
+class KeyBytes {
+public:
+    explicit KeyBytes(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    ~KeyBytes() { sodium_memzero(m_bytes.data(), size_t(m_bytes.size())); }
+    KeyBytes(const KeyBytes&) = delete;
+    KeyBytes& operator=(const KeyBytes&) = delete;
+    const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(m_bytes.constData()); }
+    unsigned char* mutableData() { return reinterpret_cast<unsigned char*>(m_bytes.data()); }
+    // A view without a copy, so no second instance of the key is left behind unwiped.
+    QByteArray view() const { return QByteArray::fromRawData(m_bytes.constData(), m_bytes.size()); }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+Protector::Protector(QString keyFile) : m_keyFile(std::move(keyFile)) {}
+
+QString Protector::defaultKeyFile()
+{
+    return configHome() + QStringLiteral("machine.key");
+}
+
+bool Protector::isProtected(const QString& stored)
+{
+    return stored.startsWith(kPrefix);
+}
+
+QByteArray Protector::key() const
+{
+    ensureSodium();
+    if (!QFileInfo::exists(m_keyFile)) {
+        // Two programs may start at once: whoever links its key file first wins, the other reads it.
+        QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
+        KeyBytes fresh(QByteArray(crypto_secretbox_KEYBYTES, Qt::Uninitialized));
+        randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
+        createFileIfAbsent(m_keyFile, fresh.view(), 0600);
+    }
+    QFile file(m_keyFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(m_keyFile, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != crypto_secretbox_KEYBYTES)
+        throw VlError(QStringLiteral("The protection key %1 is damaged").arg(m_keyFile));
+    return bytes;
+}
+
+QString Protector::ProtectValue(const QString& plain) const
+{
+    if (plain.isEmpty()) return {};
+    const KeyBytes secret(key());
+    const QByteArray message = plain.toUtf8();
+    QByteArray sealed(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(),
+                      Qt::Uninitialized);
+    auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(message.constData()),
+                          static_cast<unsigned long long>(message.size()), nonce, secret.data());
+    return kPrefix + QString::fromLatin1(sealed.toBase64());
+}
+
+QString Protector::UnprotectValue(const QString& stored) const
+{
+    if (!isProtected(stored)) return stored;
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (!decoded || decoded.decoded.size() < overhead) return {};
+
+    const KeyBytes secret(key());
+    const auto* nonce = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
+    QByteArray plain(decoded.decoded.size() - overhead, Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(decoded.decoded.size() - crypto_secretbox_NONCEBYTES),
+                                   nonce, secret.data())
+        != 0)
+        return {};
+    return QString::fromUtf8(plain);
+}
+
+} // namespace vl

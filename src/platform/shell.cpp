@@ -1,0 +1,106 @@
+#include "shell.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace vl {
+
+namespace {
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// The program a candidate names, or empty: an executable regular file, or a bare name found on PATH
+// (where Windows would search its program folders).
+QString executableNamedBy(const QString& candidate)
+{
+    const QFileInfo file(candidate);
+    if (file.isFile() && file.isExecutable()) return file.absoluteFilePath();
+    if (!candidate.contains(QLatin1Char('/'))) return QStandardPaths::findExecutable(candidate);
+    return {};
+}
+
+} // namespace
+
+QStringList splitWindowsArguments(const QString& text)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isBlank(c) && !inQuotes) {
+            if (inArgument) arguments << current;
+            current.clear();
+            inArgument = false;
+            continue;
+        }
+        inArgument = true;
+        if (c == QLatin1Char('\\')) {
+            qsizetype run = 0;
+            while (i + run < text.size() && text[i + run] == QLatin1Char('\\')) ++run;
+            const bool beforeQuote = i + run < text.size() && text[i + run] == QLatin1Char('"');
+            // Backslashes are literal unless a quote follows: then pairs become one backslash and an
+            // odd one makes the quote literal.
+            current += QString(beforeQuote ? run / 2 : run, QLatin1Char('\\'));
+            i += run - 1;
+            if (beforeQuote && run % 2 == 1) {
+                current += QLatin1Char('"');
+                ++i;
+            }
+        } else if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+        } else {
+            current += c;
+        }
+    }
+    if (inArgument) arguments << current;
+    return arguments;
+}
+
+SplitCommandLine splitCommandLine(const QString& commandLine)
+{
+    const QString line = commandLine.trimmed();
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        if (close < 0) return {line.mid(1), {}};
+        return {line.mid(1, close - 1), splitWindowsArguments(line.mid(close + 1))};
+    }
+
+    // Candidates end at a blank (or at the end of the line); the longest that names a program wins.
+    for (qsizetype end = line.size(); end > 0; --end) {
+        const bool endsCandidate = end == line.size() || (isBlank(line[end]) && !isBlank(line[end - 1]));
+        if (!endsCandidate) continue;
+        const QString program = executableNamedBy(line.left(end));
+        if (!program.isEmpty()) return {program, splitWindowsArguments(line.mid(end + 1))};
+    }
+    return {};
+}
+
+bool SystemShell::open(const QString& documentOrUrl)
+{
+    const QUrl asUrl(documentOrUrl);
+    const bool isUrl = asUrl.isValid() && asUrl.scheme().size() > 1 && !QFileInfo::exists(documentOrUrl);
+    return QDesktopServices::openUrl(isUrl ? asUrl : QUrl::fromLocalFile(QFileInfo(documentOrUrl).absoluteFilePath()));
+}
+
+bool SystemShell::startProgram(const QString& program, const QStringList& arguments, const QString& workDir,
+                               bool /*hidden: programs here choose their own windows*/)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workDir);
+    return process.startDetached();
+}
+
+bool SystemShell::startCommandLine(const QString& commandLine, const QString& workDir)
+{
+    const SplitCommandLine split = splitCommandLine(commandLine);
+    return !split.program.isEmpty() && startProgram(split.program, split.arguments, workDir, false);
+}
+
+} // namespace vl

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace vl {
+
+// An error that the design says "is raised": carries the message shown to the user or logged.
+class VlError : public std::runtime_error {
+public:
+    explicit VlError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+} // namespace vl

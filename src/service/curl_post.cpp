@@ -1,0 +1,191 @@
+#include "curl_post.h"
+
+#include "platform/blocking_call.h"
+
+#include <QList>
+#include <QString>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace vl::curl {
+
+namespace {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Everything one transfer writes to, owned by the calling thread and filled by the worker.
+struct Transfer {
+    QByteArray body;
+    int statusCode = 0;
+    QString reasonPhrase;
+    const std::atomic_bool* abort = nullptr;
+
+    // Read time-out: the time since a byte last moved either way.
+    std::chrono::milliseconds readTimeout{0};
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t bytesMoved = 0;
+    bool timedOut = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* userdata)
+{
+    static_cast<Transfer*>(userdata)->body.append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+// Status lines arrive once per response (redirections, interim 1xx replies); the last one is the
+// answer. Form: "HTTP/x.y" SP code [SP reason] CRLF.
+size_t onHeader(char* data, size_t size, size_t count, void* userdata)
+{
+    const size_t length = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(length)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        auto* transfer = static_cast<Transfer*>(userdata);
+        const QList<QByteArray> parts = line.split(' ');
+        transfer->statusCode = parts.size() > 1 ? parts[1].toInt() : 0;
+        const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
+        transfer->reasonPhrase = reasonAt < 0 ? QString() : QString::fromUtf8(line.mid(reasonAt + 1));
+    }
+    return length;
+}
+
+// libcurl calls this at least once a second while a transfer waits, which is the resolution of the
+// read time-out. (Its own stall rule, LOW_SPEED_TIME, averages over several seconds and so fires
+// seconds late after the request went out.)
+int onProgress(void* userdata, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto* transfer = static_cast<Transfer*>(userdata);
+    if (transfer->abort->load()) return 1;
+    const auto now = Clock::now();
+    if (downloaded + uploaded != transfer->bytesMoved) {
+        transfer->bytesMoved = downloaded + uploaded;
+        transfer->lastActivity = now;
+    } else if (transfer->readTimeout.count() > 0 && now - transfer->lastActivity >= transfer->readTimeout) {
+        transfer->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+std::unique_ptr<curl_slist, ListDeleter> requestHeaders(const FormPost& post)
+{
+    QList<QByteArray> lines{"Accept: " + post.accept};
+    if (post.noCacheHeaders) lines << "Pragma: no-cache" << "Cache-Control: no-cache";
+    lines << "Content-Type: application/x-www-form-urlencoded"
+          << "Expect:";  // no "100-continue" round trip, whatever the body size
+    curl_slist* list = nullptr;
+    for (const QByteArray& line : lines) list = curl_slist_append(list, line.constData());
+    return std::unique_ptr<curl_slist, ListDeleter>(list);
+}
+
+bool isFailureStatus(int status)
+{
+    return status > 399 && status != 401 && status != 407;
+}
+
+} // namespace
+
+CookieShare::CookieShare()
+{
+    static_assert(CURL_LOCK_DATA_LAST <= 8, "one mutex per lock-data kind");
+    initCurlOnce();
+    CURLSH* share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &CookieShare::lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &CookieShare::unlock);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    m_share = share;
+}
+
+CookieShare::~CookieShare()
+{
+    curl_share_cleanup(static_cast<CURLSH*>(m_share));
+}
+
+void CookieShare::lock(void*, int data, int, void* self)
+{
+    static_cast<CookieShare*>(self)->m_locks.at(static_cast<size_t>(data)).lock();
+}
+
+void CookieShare::unlock(void*, int data, void* self)
+{
+    static_cast<CookieShare*>(self)->m_locks.at(static_cast<size_t>(data)).unlock();
+}
+
+HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
+{
+    initCurlOnce();
+    Transfer transfer;
+    transfer.abort = &abort;
+    transfer.readTimeout = std::chrono::milliseconds(post.readTimeoutMs);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURLcode rc = CURLE_OK;
+
+    blocking_call([&] {
+        std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+        if (!easy) {
+            rc = CURLE_FAILED_INIT;
+            return;
+        }
+        const auto headers = requestHeaders(post);
+        CURL* h = easy.get();
+        curl_easy_setopt(h, CURLOPT_URL, post.url.constData());
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
+                         post.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, post.body.constData());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+        curl_easy_setopt(h, CURLOPT_USERAGENT, post.userAgent.constData());
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        if (post.cookies) {
+            curl_easy_setopt(h, CURLOPT_SHARE, static_cast<CURLSH*>(post.cookies->handle()));
+            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, reads no file
+        }
+        rc = curl_easy_perform(h);
+    });
+
+    HttpResult result;
+    if (rc != CURLE_OK) {
+        if (transfer.timedOut)
+            result.errorText = QStringLiteral("Read timed out.");
+        else
+            result.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        return result;
+    }
+    result.body = std::move(transfer.body);
+    result.statusCode = transfer.statusCode;
+    result.reasonPhrase = transfer.reasonPhrase;
+    result.ok = !isFailureStatus(result.statusCode);
+    if (!result.ok) result.errorText = result.reasonPhrase;
+    return result;
+}
+
+} // namespace vl::curl

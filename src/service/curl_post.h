@@ -1,0 +1,51 @@
+#pragma once
+
+#include "http_result.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+namespace vl::curl {
+
+// A cookie store shared by the posts of one client. Each post gets its own easy handle; the share
+// handle is what carries cookies from one post to the next. Posts may overlap (a second post can
+// start from the event loop of the first), so libcurl's share locks are real mutexes.
+class CookieShare {
+public:
+    CookieShare();
+    ~CookieShare();
+    CookieShare(const CookieShare&) = delete;
+    CookieShare& operator=(const CookieShare&) = delete;
+
+    void* handle() const { return m_share; }
+
+private:
+    static void lock(void* share, int data, int access, void* self);
+    static void unlock(void* share, int data, void* self);
+
+    void* m_share = nullptr;
+    std::array<std::mutex, 8> m_locks;  // one per libcurl lock-data kind
+};
+
+// What differs between the two clients; everything else about a form post is the same.
+struct FormPost {
+    QByteArray url;
+    QByteArray body;
+    QByteArray userAgent;
+    QByteArray accept;
+    bool http10 = false;
+    bool noCacheHeaders = false;       // "Pragma: no-cache" and "Cache-Control: no-cache"
+    int readTimeoutMs = 0;             // fails with "Read timed out." after so long without a byte; 0 = never
+    CookieShare* cookies = nullptr;    // null = no cookies at all
+};
+
+// Posts `post.body` as application/x-www-form-urlencoded and follows redirections. The transfer
+// runs through blocking_call, so the calling thread keeps processing events; setting `abort` ends
+// it. A transport error gives its libcurl text with status 0; an HTTP status above 399 other than
+// 401 and 407 gives the reason phrase as error text.
+HttpResult postForm(const FormPost& post, const std::atomic_bool& abort);
+
+} // namespace vl::curl

@@ -1,0 +1,99 @@
+#include "log_delivery.h"
+
+#include "http_client.h"
+#include "reply_lines.h"
+#include "service_request.h"
+
+#include "frame/activity_log.h"
+#include "frame/app_context.h"
+#include "frame/program_files.h"
+
+#include <QFile>
+
+namespace vl {
+
+namespace {
+
+// The file's lines joined with nothing between them, each "&" as "-" when asked.
+QString joinedLines(const QString& path, bool dashForAmpersand)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString joined;
+    for (QString line : splitReplyLines(file.readAll())) {
+        if (dashForAmpersand) line.replace(QLatin1Char('&'), QLatin1Char('-'));
+        joined += line;
+    }
+    return joined;
+}
+
+// Sends a whole file once and deletes it after the attempt, whatever came back. A failed post is
+// reported after the deletion, so its log entry starts the new log file.
+bool uploadWholeFile(AppContext& ctx, const QString& path, const ScriptCall& call, bool dashForAmpersand)
+{
+    if (ctx.session.UserId <= 0) return false;
+    if (!QFile::exists(path)) return false;
+    const QString joined = joinedLines(path, dashForAmpersand);
+    if (joined.isEmpty()) return true;
+
+    FormBody body = identityBody(ctx);
+    body.add(QStringLiteral("log_as_str"), joined);
+    const ServiceReply reply = runServiceRequest(ctx, call, body);
+    QFile::remove(path);
+    if (reply.outcome == RequestOutcome::Failed) {
+        ctx.dialogs->info(connectionFailureMessage(ctx.settings.ServiceSiteName, reply.http));
+        LogIt(ctx, failureLogText(reply.http));
+    }
+    return reply.accepted();
+}
+
+ScriptCall uploadCall(const QString& script, const QString& jobText)
+{
+    ScriptCall call;
+    call.script = script;
+    call.jobText = jobText;
+    call.showNotAccepted = false;
+    call.reportFailure = false;  // reported by uploadWholeFile after the file is gone
+    return call;
+}
+
+} // namespace
+
+bool Save_SingleEvent_db(AppContext& ctx, const QString& eventText)
+{
+    if (!ctx.httpClient || ctx.httpClient->busy()) return false;
+    if (!ctx.isAgent && ctx.session.UserId <= 0) return false;
+    if (eventText.isEmpty()) return true;
+
+    ScriptCall call;
+    call.script = QStringLiteral("upload_user_single_event.php");
+    call.showNotAccepted = false;
+    call.reportFailure = false;
+    FormBody body = identityBody(ctx);
+    body.add(QStringLiteral("log_as_str"), eventText);
+    const ServiceReply reply = runServiceRequest(ctx, call, body);
+    // The agent keeps a note of failed deliveries; the main program stays silent.
+    if (ctx.isAgent && reply.outcome == RequestOutcome::Failed) LogIt(ctx, failureLogText(reply.http));
+    return reply.accepted();
+}
+
+bool UploadEvents_db(AppContext& ctx)
+{
+    return uploadWholeFile(ctx, journalFilePath(ctx),
+                           uploadCall(QStringLiteral("upload_user_events2.php"), QStringLiteral("uploading events")),
+                           false);
+}
+
+bool UploadLog_db(AppContext& ctx)
+{
+    return uploadWholeFile(ctx, logFilePath(ctx),
+                           uploadCall(QStringLiteral("upload_user_log2.php"), QStringLiteral("uploading log file")),
+                           true);
+}
+
+void installEventDelivery(AppContext& ctx)
+{
+    ctx.deliverEvent = [&ctx](const QString& wireForm) { return Save_SingleEvent_db(ctx, wireForm); };
+}
+
+} // namespace vl

@@ -1,0 +1,167 @@
+#include "refservice_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/prctl.h>
+
+namespace vl::test {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kCommandTimeoutMs = 30000;
+constexpr int kStopTimeoutMs = 10000;
+
+QString serviceBinary()
+{
+    return QStringLiteral(VL_BIN_DIR "/vellora-refservice");
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error("RefServiceFixture: " + message.toStdString());
+}
+
+} // namespace
+
+QString refServiceFtpScript()
+{
+    return QStringLiteral(VL_SOURCE_DIR "/refservice/ftp_server.py");
+}
+
+RefAccountSpec sampleAccount(const QString& user)
+{
+    return RefAccountSpec{user,
+                          user + QStringLiteral("-pass"),
+                          user + QStringLiteral("-ftp"),
+                          user + QStringLiteral("-ftp-pass"),
+                          user + QStringLiteral("-dir"),
+                          QStringLiteral("mail.") + user + QStringLiteral(".test"),
+                          QStringLiteral("mailer@") + user + QStringLiteral(".test"),
+                          user + QStringLiteral("-mail-pass"),
+                          {QStringLiteral("first@") + user + QStringLiteral(".test"),
+                           QStringLiteral("second@") + user + QStringLiteral(".test"),
+                           QStringLiteral("third@") + user + QStringLiteral(".test")}};
+}
+
+RefServiceFixture::RefServiceFixture()
+{
+    if (!m_dir.isValid())
+        fail(QStringLiteral("cannot create a temp folder"));
+    if (!QFileInfo(serviceBinary()).isExecutable())
+        fail(serviceBinary() + QStringLiteral(" is not built (add_dependencies(<test> vellora-refservice))"));
+    runCommand({QStringLiteral("init"), QStringLiteral("--data"), dataDir()});
+
+    m_serve.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The service must not outlive a test that crashes: it ends with its parent (and takes its FTP
+    // server along).
+    m_serve.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_serve.start(serviceBinary(), {QStringLiteral("serve"), QStringLiteral("--data"), dataDir(),
+                                    QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--ftp-port"),
+                                    QStringLiteral("0"), QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
+    if (!m_serve.waitForStarted(kStartTimeoutMs))
+        fail(QStringLiteral("cannot start serve: ") + m_serve.errorString());
+    waitForListeningLine();
+}
+
+RefServiceFixture::~RefServiceFixture()
+{
+    if (m_serve.state() == QProcess::NotRunning)
+        return;
+    m_serve.terminate();  // SIGTERM: the service stops its FTP server too
+    if (!m_serve.waitForFinished(kStopTimeoutMs)) {
+        m_serve.kill();
+        m_serve.waitForFinished(kStopTimeoutMs);
+    }
+}
+
+void RefServiceFixture::waitForListeningLine()
+{
+    static const QRegularExpression listening(QStringLiteral("^listening http=(\\d+) ftp=(\\d+)$"));
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!deadline.hasExpired()) {
+        while (m_serve.canReadLine()) {
+            const QString line = QString::fromUtf8(m_serve.readLine()).trimmed();
+            const QRegularExpressionMatch match = listening.match(line);
+            if (match.hasMatch()) {
+                m_httpPort = match.captured(1).toInt();
+                m_ftpPort = match.captured(2).toInt();
+                return;
+            }
+        }
+        if (m_serve.state() == QProcess::NotRunning)
+            fail(QStringLiteral("serve ended before it listened, exit code %1 (its messages are above)")
+                     .arg(m_serve.exitCode()));
+        m_serve.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    m_serve.kill();
+    m_serve.waitForFinished(kStopTimeoutMs);
+    fail(QStringLiteral("serve did not print its listening line within %1 ms").arg(kStartTimeoutMs));
+}
+
+QString RefServiceFixture::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_httpPort);
+}
+
+QString RefServiceFixture::ftpAddress() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_ftpPort);
+}
+
+QString RefServiceFixture::dataDir() const
+{
+    return m_dir.path() + QStringLiteral("/data/");
+}
+
+QString RefServiceFixture::ftpRoot(const QString& ftpUser) const
+{
+    return dataDir() + QStringLiteral("ftp/") + ftpUser + QLatin1Char('/');
+}
+
+qint64 RefServiceFixture::addAccount(const RefAccountSpec& spec)
+{
+    QStringList args{QStringLiteral("add-account"), QStringLiteral("--data"),        dataDir(),
+                     QStringLiteral("--user"),      spec.user,                       QStringLiteral("--password"),
+                     spec.password,                 QStringLiteral("--ftp-user"),    spec.ftpUser,
+                     QStringLiteral("--ftp-password"), spec.ftpPassword,             QStringLiteral("--mail-server"),
+                     spec.mailServer,               QStringLiteral("--mail-user"),   spec.mailUser,
+                     QStringLiteral("--mail-password"), spec.mailPassword};
+    if (!spec.ftpDir.isEmpty())
+        args << QStringLiteral("--ftp-dir") << spec.ftpDir;
+    for (const QString& address : spec.notify)
+        args << QStringLiteral("--notify") << address;
+
+    bool ok = false;
+    const QString out = runCommand(args).trimmed();
+    const qint64 uid = out.toLongLong(&ok);
+    if (!ok)
+        fail(QStringLiteral("add-account printed '%1' instead of a uid").arg(out));
+    return uid;
+}
+
+QString RefServiceFixture::show(const QString& user)
+{
+    return runCommand({QStringLiteral("show"), QStringLiteral("--data"), dataDir(), QStringLiteral("--user"), user});
+}
+
+QString RefServiceFixture::runCommand(const QStringList& args)
+{
+    QProcess process;
+    process.start(serviceBinary(), args);
+    if (!process.waitForFinished(kCommandTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(kStopTimeoutMs);
+        fail(args.first() + QStringLiteral(" did not finish within %1 ms").arg(kCommandTimeoutMs));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        fail(args.first() + QStringLiteral(" failed (exit code %1): ").arg(process.exitCode())
+             + QString::fromUtf8(process.readAllStandardError()).trimmed());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace vl::test

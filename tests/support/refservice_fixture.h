@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace vl::test {
+
+// An account for RefServiceFixture::addAccount. An empty ftpDir takes the service's default (the FTP
+// user); the mail values may stay empty.
+struct RefAccountSpec {
+    QString user;
+    QString password;
+    QString ftpUser;
+    QString ftpPassword;
+    QString ftpDir;
+    QString mailServer;
+    QString mailUser;
+    QString mailPassword;
+    QStringList notify;
+};
+
+// A complete account whose values all derive from `user`, with three notification addresses.
+RefAccountSpec sampleAccount(const QString& user);
+
+// refservice/ftp_server.py, for tests that run an FTP server of their own (its command line is
+// documented at the top of the script; run it with /usr/bin/python3).
+QString refServiceFtpScript();
+
+// Runs vellora-refservice in a private temp data folder on free loopback ports for the life of the
+// object: the service's HTTP scripts at baseUrl() and its FTP space at ftpAddress(). Every failure
+// to start or to run an admin command throws std::runtime_error with what went wrong, so a test
+// fails with that text. Tests using it need add_dependencies(<test> vellora-refservice).
+class RefServiceFixture final {
+public:
+    RefServiceFixture();
+    ~RefServiceFixture();
+    RefServiceFixture(const RefServiceFixture&) = delete;
+    RefServiceFixture& operator=(const RefServiceFixture&) = delete;
+
+    QString baseUrl() const;     // "http://127.0.0.1:<port>/"
+    QString ftpAddress() const;  // "127.0.0.1:<port>", as the login reply gives it
+    int httpPort() const { return m_httpPort; }
+    int ftpPort() const { return m_ftpPort; }
+    QString dataDir() const;                          // with a trailing "/"
+    QString ftpRoot(const QString& ftpUser) const;    // the account's FTP root folder, trailing "/"
+    qint64 processId() const { return m_serve.processId(); }
+
+    // Runs add-account; returns the new uid.
+    qint64 addAccount(const RefAccountSpec& spec);
+    // Runs show; returns its text.
+    QString show(const QString& user);
+
+private:
+    QString runCommand(const QStringList& args);
+    void waitForListeningLine();
+
+    QTemporaryDir m_dir;
+    QProcess m_serve;
+    int m_httpPort = 0;
+    int m_ftpPort = 0;
+};
+
+} // namespace vl::test
