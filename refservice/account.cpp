@@ -1,5 +1,7 @@
 #include "refservice/account.h"
 
+#include "refservice/ftp_accounts_file.h"
+
 #include <algorithm>
 
 namespace vl::refservice {
@@ -46,6 +48,8 @@ std::string accountSpecProblem(const AccountSpec& spec)
         return "the user name and the password must not be empty";
     if (!isSafeFolderName(spec.ftpUser))
         return "the FTP user must be made of letters, digits, '.', '_' and '-' (it names the account's folder)";
+    if (spec.ftpUser == kUpdateFtpUser)
+        return std::string("the FTP user '") + kUpdateFtpUser + "' is the update account's";
     if (spec.ftpPassword.empty())
         return "the FTP password must not be empty";
     if (!isSafeRelativePath(spec.ftpDir))

@@ -42,4 +42,24 @@ std::vector<StoredLog> ActivityStore::logs(std::int64_t uid)
     return logs;
 }
 
+void ActivityStore::addBugReport(std::int64_t uid, const BugReport& report)
+{
+    m_db.prepare("INSERT INTO bug_reports (uid, title, desc_file, screenshot_file) VALUES (?1, ?2, ?3, ?4)")
+        .bind(1, uid)
+        .bind(2, report.title)
+        .bind(3, report.descriptionFile)
+        .bind(4, report.screenshotFile)
+        .run();
+}
+
+std::vector<BugReport> ActivityStore::bugReports(std::int64_t uid)
+{
+    std::vector<BugReport> reports;
+    auto query = m_db.prepare("SELECT title, desc_file, screenshot_file FROM bug_reports WHERE uid = ?1 ORDER BY id");
+    query.bind(1, uid);
+    while (query.step())
+        reports.push_back({query.text(0), query.text(1), query.text(2)});
+    return reports;
+}
+
 } // namespace vl::refservice

@@ -21,7 +21,15 @@ struct StoredLog {
     std::string text;
 };
 
-// What the clients report about themselves: the numbered events and the activity log uploads.
+// A bug report's notice: its title and the names of its files in the account's "BugReports" folder.
+struct BugReport {
+    std::string title;
+    std::string descriptionFile;
+    std::string screenshotFile;  // empty when the report has no screen capture
+};
+
+// What the clients report about themselves: the numbered events, the activity log uploads and the
+// bug reports.
 class ActivityStore final {
 public:
     explicit ActivityStore(Database& db) : m_db(db) {}
@@ -32,6 +40,9 @@ public:
 
     void addLog(std::int64_t uid, std::string_view text);
     std::vector<StoredLog> logs(std::int64_t uid);
+
+    void addBugReport(std::int64_t uid, const BugReport& report);
+    std::vector<BugReport> bugReports(std::int64_t uid);
 
 private:
     Database& m_db;

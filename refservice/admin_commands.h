@@ -11,5 +11,8 @@ int runInit(const std::vector<std::string>& args);
 int runAddAccount(const std::vector<std::string>& args);
 int runSeedDemo(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);
+int runComplete(const std::vector<std::string>& args);
+int runPublishUpdate(const std::vector<std::string>& args);
+int runFault(const std::vector<std::string>& args);
 
 } // namespace vl::refservice

@@ -69,9 +69,29 @@ std::int64_t FormFields::requireInteger(std::string_view name) const
     return value;
 }
 
+std::int64_t FormFields::requireId(std::string_view name) const
+{
+    const std::int64_t value = requireInteger(name);
+    if (value < 1)
+        throw FieldError("field " + std::string(name) + " is not an id");
+    return value;
+}
+
+int FormFields::requireFlag(std::string_view name) const
+{
+    const std::string& text = require(name);
+    if (text != "0" && text != "1")
+        throw FieldError("field " + std::string(name) + " is not 0 or 1");
+    return text == "1" ? 1 : 0;
+}
+
 bool FormFields::insert(std::string name, std::string value)
 {
-    return m_values.emplace(std::move(name), std::move(value)).second;
+    if (m_values.count(name) > 0)
+        return false;
+    m_order.emplace_back(name, value);
+    m_values.emplace(std::move(name), std::move(value));
+    return true;
 }
 
 FormParse parseForm(std::string_view body)

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vl::refservice {
 
@@ -22,12 +24,20 @@ public:
     const std::string& require(std::string_view name) const;
     // A decimal integer value, or a FieldError.
     std::int64_t requireInteger(std::string_view name) const;
+    // A decimal id of 1 or more, or a FieldError.
+    std::int64_t requireId(std::string_view name) const;
+    // "0" or "1", or a FieldError.
+    int requireFlag(std::string_view name) const;
 
     // False when the name was already there.
     bool insert(std::string name, std::string value);
 
+    // The fields in the order the body gave them.
+    const std::vector<std::pair<std::string, std::string>>& inOrder() const { return m_order; }
+
 private:
     std::map<std::string, std::string, std::less<>> m_values;
+    std::vector<std::pair<std::string, std::string>> m_order;
 };
 
 struct FormParse {

@@ -1,8 +1,11 @@
 #include "refservice/http_service.h"
 
+#include "refservice/client_agreement.h"
 #include "refservice/script_registry.h"
+#include "refservice/service_context.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -36,6 +39,14 @@ HttpService::HttpService(const ScriptRegistry& scripts, ServiceContext& service,
         response.status = outcome.httpStatus;
         response.set_content(joinLines(outcome.lines), "text/plain");
     });
+    // The page the agreement dialog shows.
+    m_server.Get("/ClientAgreement.htm", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(clientAgreementPage(), "text/html; charset=utf-8");
+    });
+    // Plain files (store pictures, update/version.dat); httplib refuses paths that leave the folder.
+    std::filesystem::create_directories(service.folder.httpRoot());
+    if (!m_server.set_mount_point("/", service.folder.httpRoot().string()))
+        throw std::runtime_error("cannot serve the files of " + service.folder.httpRoot().string());
 }
 
 int HttpService::bind(const std::string& host, int port)

@@ -11,7 +11,8 @@ class ScriptRegistry;
 struct ServiceContext;
 
 // The HTTP side: every POST /<script> goes to the registry; the reply lines go back joined with
-// CR LF as text/plain.
+// CR LF as text/plain. GET serves the agreement page ClientAgreement.htm and the files below the data
+// folder's "http/" (store pictures, update/version.dat).
 class HttpService final {
 public:
     HttpService(const ScriptRegistry& scripts, ServiceContext& service, bool verbose);

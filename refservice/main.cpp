@@ -31,13 +31,35 @@ commands:
       Serve the scripts over HTTP (POST /<script>) and the FTP space (ftp_server.py with
       /usr/bin/python3). Port 0 (the default) picks a free port. Prints one line
       "listening http=PORT ftp=PORT" when both listen. Stops on SIGTERM or SIGINT.
+      Also serves GET /ClientAgreement.htm and the files below DIR/http (store pictures,
+      update/version.dat). Every request is recorded in DIR/requests.log (the password masked).
 
-  seed-demo --data DIR
-      Create the demo account (user "demo", password "demo", FTP user "demo", FTP password
-      "demo-ftp", FTP folder "demo") with its funeral home, and print it.
+  seed-demo --data DIR [--version MAJOR.MINOR]
+      Create the demo: the demo account (user "demo", password "demo", FTP user "demo", FTP
+      password "demo-ftp", FTP folder "demo") with its funeral home and one submitted project;
+      the theme catalogue with its preview files in every account's FTP space; the store's items
+      with pictures and shipping rules; the update files (version 3.21 unless --version says
+      otherwise). Safe to run again. Prints the account, the project and the update public key.
+
+  complete --data DIR --user U --project ID [--dvd-size BYTES]
+      Mark a submitted project as produced: put a DVD file (Tribute_DVD.iso, 256 KiB unless
+      --dvd-size says otherwise) and an artwork file (Case_Cover.jpg) into the project's
+      Completed_Tribute folder in the account's FTP space and make both wait for download.
+
+  publish-update --data DIR [--version MAJOR.MINOR] [--file PATH]
+      Publish an update: update/version.dat over HTTP (default 3.22) and the updater file
+      VelloraUpdate.bin (PATH, or a harmless demo script) with its Ed25519 signature
+      VelloraUpdate.bin.sig (64 raw bytes) in the FTP account "vlupdate" (password "vlupdate").
+      The signing key is made on first use and kept in DIR; prints the public key in base64.
 
   show --data DIR --user U
-      Print the account, its funeral home, its events and its uploaded logs.
+      Print the account, its funeral home, events, logs, bug reports, projects with their files,
+      themes and completed files, downloads, orders and mails.
+
+  fault --data DIR --script NAME [--mode MODE]
+      Make a script of the running service fail for tests: MODE "http500" (HTTP status 500),
+      "notsuccess" (an "error" reply), "delay:<ms>" (answer after a pause, at most 60000 ms); no
+      MODE (or an empty one) clears the fault. The service reads the switch before each request.
 
   help, --help, -h
       Print this text.
@@ -52,7 +74,8 @@ int main(int argc, char** argv)
     const std::map<std::string, Command> commands{
         {"init", vl::refservice::runInit},         {"add-account", vl::refservice::runAddAccount},
         {"serve", vl::refservice::runServe},       {"seed-demo", vl::refservice::runSeedDemo},
-        {"show", vl::refservice::runShow},
+        {"show", vl::refservice::runShow},         {"fault", vl::refservice::runFault},
+        {"complete", vl::refservice::runComplete}, {"publish-update", vl::refservice::runPublishUpdate},
     };
 
     const std::string name = argc > 1 ? argv[1] : "";

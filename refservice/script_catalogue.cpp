@@ -7,6 +7,11 @@ ScriptRegistry serviceScripts()
     ScriptRegistry registry;
     addAccountScripts(registry);
     addActivityScripts(registry);
+    addProjectScripts(registry);
+    addCompletedScripts(registry);
+    addThemeScripts(registry);
+    addStoreScripts(registry);
+    addSubmissionScripts(registry);
     return registry;
 }
 

@@ -4,8 +4,10 @@
 #include "refservice/form_fields.h"
 #include "refservice/service_context.h"
 
+#include <chrono>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace vl::refservice {
 
@@ -27,6 +29,21 @@ ScriptRegistry::Outcome ScriptRegistry::dispatch(std::string_view script, std::s
         return {404, {"unknown script"}};
 
     const FormParse form = parseForm(body);
+    try {
+        service.requests.add(script, form.fields.inOrder());
+    } catch (const std::exception& e) {  // a test aid: serving goes on without it
+        std::cerr << "refservice: cannot record the request: " << e.what() << std::endl;
+    }
+
+    // A fault set by a test comes before anything else: the request changes nothing.
+    const Fault fault = service.faults.forScript(script);
+    if (fault.kind == Fault::Kind::HttpError)
+        return {500, errorReply("fault set for this script")};
+    if (fault.kind == Fault::Kind::NotSuccess)
+        return {200, errorReply("fault set for this script")};
+    if (fault.kind == Fault::Kind::Delay)  // before the lock: other requests go on meanwhile
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+
     if (!form.ok())
         return {200, errorReply("malformed body: " + form.error)};
 

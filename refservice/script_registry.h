@@ -43,8 +43,9 @@ public:
 
     void add(std::string name, Identity identity, ScriptFunction run);
 
-    // Runs one post: 404 for an unknown script; otherwise the script's reply, or an error reply for a
-    // malformed body, a missing or ill-formed field, or an account that does not match.
+    // Runs one post: 404 for an unknown script. Otherwise the request is recorded, a fault set for the
+    // script is shown, and then comes the script's reply, or an error reply for a malformed body, a
+    // missing or ill-formed field, or an account that does not match.
     Outcome dispatch(std::string_view script, std::string_view body, ServiceContext& service) const;
 
 private:

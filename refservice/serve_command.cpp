@@ -76,10 +76,11 @@ int runServe(const std::vector<std::string>& args)
     const int ftpPort = ftp.start({options.valueOr("ftp-script", VL_REFSERVICE_FTP_SCRIPT), folder.ftpAccountsFile(),
                                    host, ftpPortWanted, verbose});
 
-    ServiceContext service(*db, host + ":" + std::to_string(ftpPort));
+    ServiceContext service(*db, folder, host + ":" + std::to_string(ftpPort));
     const ScriptRegistry scripts = serviceScripts();
     HttpService http(scripts, service, verbose);
     const int port = http.bind(host, httpPort);
+    service.httpAddress = "http://" + host + ":" + std::to_string(port) + "/";
 
     std::atomic_bool ftpFailed = false;
     std::thread watcher(watchSignals, std::ref(http), std::ref(ftp), std::ref(ftpFailed));

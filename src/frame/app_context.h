@@ -11,12 +11,15 @@
 #include "platform/protector.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "transfer/transfer_settings.h"
 
 #include <QPair>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+class QDialog;
 
 namespace vl {
 
@@ -53,6 +56,25 @@ struct AppContext {
 
     // Delivers one event's wire form to the service (Save_SingleEvent_db); unset = never delivered.
     std::function<bool(const QString& wireForm)> deliverEvent;
+
+    // The login dialog: shows the user name and password, lets the user change them, and leaves the
+    // fields' last contents in them however it was closed. Unset = no dialog (the fields stay).
+    std::function<void(QString& userName, QString& password)> loginDialog;
+
+    // The click and mouse-over sounds of the main window; failures are swallowed by the players.
+    std::function<void()> playClickSound = [] {};
+    std::function<void()> playMouseSound = [] {};
+
+    // Runs one of the program's own modal dialogs and returns its result. Unset = QDialog::exec();
+    // tests drive the open dialog instead of blocking in exec().
+    std::function<int(QDialog& dialog)> runModal;
+
+    // The splash phase's minimum length; tests shorten it.
+    int splashMinimumMs = 6000;
+
+    // The transfer engine's process-wide retry settings and its progress hook.
+    TransferSettings transfer;
+    ProgressHook OnFTPProgress;
 
     // The agent's variants of logging: failures swallowed, no events while shutting down.
     bool isAgent = false;

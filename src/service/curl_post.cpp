@@ -139,6 +139,13 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
     CURLcode rc = CURLE_OK;
 
     blocking_call([&] {
+        struct EndNotice {
+            const std::function<void()>& notify;
+            ~EndNotice()
+            {
+                if (notify) notify();
+            }
+        } endNotice{post.transferEnded};
         std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
         if (!easy) {
             rc = CURLE_FAILED_INIT;

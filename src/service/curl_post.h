@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace vl::curl {
@@ -40,6 +41,9 @@ struct FormPost {
     bool noCacheHeaders = false;       // "Pragma: no-cache" and "Cache-Control: no-cache"
     int readTimeoutMs = 0;             // fails with "Read timed out." after so long without a byte; 0 = never
     CookieShare* cookies = nullptr;    // null = no cookies at all
+    // Called on the worker as soon as the transfer has ended, before the caller's event loop returns:
+    // a caller waiting inside that loop for the client to turn idle must not wait for its own return.
+    std::function<void()> transferEnded;
 };
 
 // Posts `post.body` as application/x-www-form-urlencoded and follows redirections. The transfer

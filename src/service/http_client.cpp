@@ -29,6 +29,7 @@ HttpResult HttpClient::post(const QString& url, const QByteArray& body)
     post.accept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
     post.http10 = true;
     post.noCacheHeaders = true;
+    post.transferEnded = [this] { m_busy.store(false); };
     return curl::postForm(post, m_abort);
 }
 

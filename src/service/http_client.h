@@ -15,7 +15,8 @@ namespace vl {
 // image/jpeg, image/pjpeg, */*", Pragma and Cache-Control "no-cache", Content-Type
 // "application/x-www-form-urlencoded"; follows redirections; no time-out of its own.
 // One request at a time: a second request while one runs fails with
-// "HTTP component <name> is busy".
+// "HTTP component <name> is busy". The client turns idle as soon as the transfer has ended, so a
+// caller waiting for it inside the running request's event loop is not left waiting forever.
 class HttpClient {
 public:
     explicit HttpClient(QString name = QStringLiteral("HttpCli1"));

@@ -1,11 +1,8 @@
+#include "ftp_request.h"
 #include "service_test_base.h"
 
 #include <QFile>
 
-#include <algorithm>
-#include <cstring>
-
-#include <curl/curl.h>
 #include <gmock/gmock.h>
 
 namespace vl::test {
@@ -13,71 +10,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// A few blocking FTP requests on libcurl, one easy handle each.
-class FtpRequest {
-public:
-    FtpRequest(const QString& address, const QString& user, const QString& password) : m_curl(curl_easy_init())
-    {
-        m_base = "ftp://" + address.toStdString() + "/";
-        curl_easy_setopt(m_curl, CURLOPT_USERNAME, user.toUtf8().constData());
-        curl_easy_setopt(m_curl, CURLOPT_PASSWORD, password.toUtf8().constData());
-        curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 30L);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &FtpRequest::collect);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_received);
-    }
-    ~FtpRequest() { curl_easy_cleanup(m_curl); }
-    FtpRequest(const FtpRequest&) = delete;
-    FtpRequest& operator=(const FtpRequest&) = delete;
-
-    CURLcode upload(const std::string& path, const std::string& data)
-    {
-        m_sending = data;
-        m_sent = 0;
-        curl_easy_setopt(m_curl, CURLOPT_URL, (m_base + path).c_str());
-        curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
-        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &FtpRequest::supply);
-        curl_easy_setopt(m_curl, CURLOPT_READDATA, this);
-        curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
-        const CURLcode rc = curl_easy_perform(m_curl);
-        curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
-        return rc;
-    }
-
-    // A file's bytes, or a folder's names (path ending with "/").
-    CURLcode download(const std::string& path, std::string& received)
-    {
-        m_received.clear();
-        curl_easy_setopt(m_curl, CURLOPT_URL, (m_base + path).c_str());
-        curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, path.empty() || path.back() == '/' ? 1L : 0L);
-        const CURLcode rc = curl_easy_perform(m_curl);
-        received = m_received;
-        return rc;
-    }
-
-private:
-    static size_t collect(char* data, size_t size, size_t count, void* target)
-    {
-        static_cast<std::string*>(target)->append(data, size * count);
-        return size * count;
-    }
-
-    static size_t supply(char* buffer, size_t size, size_t count, void* self)
-    {
-        auto* request = static_cast<FtpRequest*>(self);
-        const size_t n = std::min(size * count, request->m_sending.size() - request->m_sent);
-        std::memcpy(buffer, request->m_sending.data() + request->m_sent, n);
-        request->m_sent += n;
-        return n;
-    }
-
-    CURL* m_curl;
-    std::string m_base;
-    std::string m_received;
-    std::string m_sending;
-    size_t m_sent = 0;
-};
 
 std::string everyByteValue()
 {

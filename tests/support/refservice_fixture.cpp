@@ -1,9 +1,11 @@
 #include "refservice_fixture.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 #include <sys/prctl.h>
@@ -24,6 +26,33 @@ QString serviceBinary()
 [[noreturn]] void fail(const QString& message)
 {
     throw std::runtime_error("RefServiceFixture: " + message.toStdString());
+}
+
+QString percentDecoded(const QByteArray& text)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
+}
+
+// The service's request record: one "script TAB &name=value..." line per request, percent-encoded.
+QList<QPair<QString, QList<QPair<QString, QString>>>> readRequestRecord(const QString& file)
+{
+    QList<QPair<QString, QList<QPair<QString, QString>>>> requests;
+    QFile record(file);
+    if (!record.open(QIODevice::ReadOnly))
+        return requests;
+    for (const QByteArray& line : record.readAll().split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0)
+            continue;
+        QList<QPair<QString, QString>> fields;
+        for (const QByteArray& pair : line.mid(tab + 1).split('&')) {
+            const qsizetype equals = pair.indexOf('=');
+            if (equals >= 0)
+                fields.append({percentDecoded(pair.left(equals)), percentDecoded(pair.mid(equals + 1))});
+        }
+        requests.append({percentDecoded(line.left(tab)), fields});
+    }
+    return requests;
 }
 
 } // namespace
@@ -147,6 +176,43 @@ qint64 RefServiceFixture::addAccount(const RefAccountSpec& spec)
 QString RefServiceFixture::show(const QString& user)
 {
     return runCommand({QStringLiteral("show"), QStringLiteral("--data"), dataDir(), QStringLiteral("--user"), user});
+}
+
+QList<QPair<QString, QString>> RefServiceFixture::lastRequestFields(const QString& script) const
+{
+    const auto requests = readRequestRecord(dataDir() + QStringLiteral("requests.log"));
+    for (auto it = requests.crbegin(); it != requests.crend(); ++it)
+        if (it->first == script)
+            return it->second;
+    return {};
+}
+
+int RefServiceFixture::requestCount(const QString& script) const
+{
+    const auto requests = readRequestRecord(dataDir() + QStringLiteral("requests.log"));
+    return static_cast<int>(
+        std::count_if(requests.cbegin(), requests.cend(), [&](const auto& request) { return request.first == script; }));
+}
+
+void RefServiceFixture::setFault(const QString& script, const QString& mode)
+{
+    admin(QStringLiteral("fault"), {QStringLiteral("--script"), script, QStringLiteral("--mode"), mode});
+}
+
+QString RefServiceFixture::seedDemo()
+{
+    return admin(QStringLiteral("seed-demo"));
+}
+
+QString RefServiceFixture::complete(const QString& user, qint64 projectId)
+{
+    return admin(QStringLiteral("complete"),
+                 {QStringLiteral("--user"), user, QStringLiteral("--project"), QString::number(projectId)});
+}
+
+QString RefServiceFixture::admin(const QString& command, const QStringList& options)
+{
+    return runCommand(QStringList{command, QStringLiteral("--data"), dataDir()} + options);
 }
 
 QString RefServiceFixture::runCommand(const QStringList& args)

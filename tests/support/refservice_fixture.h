@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,29 @@ public:
     qint64 addAccount(const RefAccountSpec& spec);
     // Runs show; returns its text.
     QString show(const QString& user);
+
+    // What the service received, from its request record: the fields of the last request to
+    // `script` (name, decoded value) in the order received, the password field "p" as "***"; empty
+    // when there was none. A body the service could not read is recorded without fields.
+    QList<QPair<QString, QString>> lastRequestFields(const QString& script) const;
+    // How many requests to `script` arrived (whatever their outcome).
+    int requestCount(const QString& script) const;
+
+    // Makes `script` fail from its next request on: "http500" (HTTP status 500, body "error"),
+    // "notsuccess" (status 200, first line "error"), "delay:<ms>" (the normal answer after a pause of
+    // up to 60000 ms); "" clears it. Runs the service's "fault" command; nothing of a faulted request
+    // is stored, but it is recorded (lastRequestFields).
+    void setFault(const QString& script, const QString& mode);
+
+    // Runs seed-demo (demo account "demo"/"demo", funeral home, themes with files, store, update
+    // files, one submitted project); returns its text.
+    QString seedDemo();
+    // Runs complete for a project of `user`: puts the DVD file and the artwork file into the project's
+    // Completed_Tribute folder and makes them waiting; returns the command's text.
+    QString complete(const QString& user, qint64 projectId);
+    // Runs any admin command against this service's data folder ("--data DIR" is added); returns
+    // its text.
+    QString admin(const QString& command, const QStringList& options = {});
 
 private:
     QString runCommand(const QStringList& args);

@@ -1,0 +1,86 @@
+// "complete": the producer's side. Marks a submitted project as produced: its DVD file and its
+// artwork go into the project's Completed_Tribute folder in the account's FTP space and wait there
+// for download.
+
+#include "refservice/admin_commands.h"
+#include "refservice/admin_support.h"
+#include "refservice/command_line.h"
+#include "refservice/completed_folder.h"
+#include "refservice/demo_media.h"
+#include "refservice/owner_only_file.h"
+#include "refservice/service_context.h"
+#include "refservice/service_database.h"
+
+#include <charconv>
+#include <iostream>
+
+namespace vl::refservice {
+
+namespace {
+
+constexpr const char* kDvdFile = "Tribute_DVD.iso";
+constexpr const char* kArtworkFile = "Case_Cover.jpg";
+constexpr std::int64_t kDefaultDvdBytes = 256 * 1024;
+constexpr std::int64_t kMaxDvdBytes = std::int64_t{4} * 1024 * 1024 * 1024;
+
+// Bytes that do not compress or repeat, so that a resumed or damaged transfer shows.
+std::string dvdImage(std::int64_t size, std::uint64_t seed)
+{
+    std::string bytes(static_cast<size_t>(size), '\0');
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        byte = static_cast<char>(state & 0xff);
+    }
+    return bytes;
+}
+
+std::int64_t requireNumber(const CommandLine& options, std::string_view name, std::int64_t fallback)
+{
+    const std::optional<std::string> text = options.value(name);
+    if (!text)
+        return fallback;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (text->empty() || ec != std::errc() || end != text->data() + text->size() || value < 1)
+        throw UsageError("--" + std::string(name) + " must be a number of 1 or more");
+    return value;
+}
+
+} // namespace
+
+int runComplete(const std::vector<std::string>& args)
+{
+    const CommandLine options(args, {"data", "user", "project", "dvd-size"});
+    const DataFolder folder = dataFolderOf(options);
+    const std::int64_t projectId = requireNumber(options, "project", 0);
+    const std::int64_t dvdBytes = requireNumber(options, "dvd-size", kDefaultDvdBytes);
+    if (projectId == 0)
+        throw UsageError("option --project is required");
+    if (dvdBytes > kMaxDvdBytes)
+        throw UsageError("--dvd-size is limited to 4 GiB");
+
+    auto db = openServiceDatabase(folder, Database::Open::ExistingOnly);
+    ServiceContext service(*db, folder, {});
+    const Account account = requireAccount(service.accounts, options);
+    const std::optional<Project> project = service.projects.find(account.uid, projectId);
+    if (!project)
+        throw std::runtime_error("account '" + account.user + "' has no project " + std::to_string(projectId));
+
+    const std::string serverFolder = account.ftpDir + "/" + completedServerFolder(project->ftpDir);
+    const auto target = folder.ftpRoot(account.ftpUser) / serverFolder;
+    std::filesystem::create_directories(target);
+    replaceFileOwnerOnly(target / kDvdFile, dvdImage(dvdBytes, static_cast<std::uint64_t>(projectId)));
+    replaceFileOwnerOnly(target / kArtworkFile, jpegPicture(600, 400, {40, 52, 88}, {196, 170, 120}));
+
+    const std::int64_t dvdId = service.completed.produce(project->id, kDvdFile, 1, 0);
+    const std::int64_t artworkId = service.completed.produce(project->id, kArtworkFile, 0, 1);
+    std::cout << "project " << project->id << " completed in " << serverFolder << "\n"
+              << "  file " << dvdId << ": " << kDvdFile << " is_video=1 is_casecover=0\n"
+              << "  file " << artworkId << ": " << kArtworkFile << " is_video=0 is_casecover=1" << std::endl;
+    return 0;
+}
+
+} // namespace vl::refservice

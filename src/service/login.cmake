@@ -1,0 +1,1 @@
+# The account session: login check, full login, funeral home details.

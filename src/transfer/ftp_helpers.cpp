@@ -1,0 +1,98 @@
+#include "ftp_helpers.h"
+
+#include "ftp_client.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace vl {
+
+namespace {
+
+const QStringList kWorkingFolderPrefixes = {
+    QStringLiteral("Attached_"), QStringLiteral("Completed_"), QStringLiteral("Scanned_")};
+
+QString hostNotAvailableText(const QString& host)
+{
+    return QStringLiteral("Host \"%1\" is not available").arg(host);
+}
+
+bool listed(const QString& name, bool allEntries)
+{
+    if (name.startsWith(QLatin1Char('.'))) return false;
+    if (allEntries) return true;
+    for (const QString& prefix : kWorkingFolderPrefixes) {
+        if (name.startsWith(prefix)) return false;  // case-sensitive, as the folder names are fixed
+    }
+    return true;
+}
+
+// A session of its own per call, with active data connections (the server connects back).
+void openSession(FtpClient& client, const QString& host, const QString& user, const QString& password, int port)
+{
+    client.setEndpoint({host + QLatin1Char(':') + QString::number(port), user, password, {}});
+    client.setPassive(false);
+}
+
+QString absoluteFolder(const QString& folder)
+{
+    return folder.startsWith(QLatin1Char('/')) ? folder : QLatin1Char('/') + folder;
+}
+
+} // namespace
+
+bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, const QString& password, int port,
+    const QString& remoteFolder, QStringList& list, bool allEntries)
+{
+    FtpClient client;
+    if (!client.ready()) {
+        dialogs.info(QStringLiteral("Unable to get access to WinInet.Dll"));
+        return false;
+    }
+    openSession(client, host, user, password, port);
+    if (!client.connectAndLogin()) {
+        dialogs.info(hostNotAvailableText(host));
+        return false;
+    }
+    if (!client.changeDir(absoluteFolder(remoteFolder))) {
+        dialogs.info(QStringLiteral("Cannot set/create directory %1.").arg(remoteFolder));
+        client.quit();
+        return false;
+    }
+    QStringList names;
+    // A folder without entries, or one the server will not list, simply adds nothing.
+    client.listNames(absoluteFolder(remoteFolder), names);
+    for (const QString& name : names) {
+        if (listed(name, allEntries)) list << name;
+    }
+    client.quit();
+    return true;
+}
+
+bool FtpDownloadFile(const QString& host, const QString& user, const QString& password, int port,
+    const QString& remoteFolder, const QString& remoteFileName, const QString& localPath, QString* hostNotAvailable)
+{
+    try {
+        FtpClient client;
+        openSession(client, host, user, password, port);
+        if (!client.connectAndLogin()) {
+            if (hostNotAvailable) *hostNotAvailable = hostNotAvailableText(host);
+            return false;
+        }
+        // Fetched beside the target and moved over it once complete: a failed fetch leaves the old file.
+        const QString folder = absoluteFolder(remoteFolder);
+        const QString partial = localPath + QStringLiteral(".part");
+        const bool fetched = client.changeDir(folder) && client.retrieve(folder, remoteFileName, partial);
+        client.quit();
+        if (!fetched || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(localPath).constData()) != 0) {
+            QFile::remove(partial);
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace vl

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vl {
+
+// Two short FTP operations without the transfer window: each opens its own session (active data
+// connections), does its one job and closes everything again. No retries, no progress.
+
+// Adds the entry names of `remoteFolder` to `list` (not cleared first). Names starting with "." are
+// left out, and unless `allEntries` also those starting with "Attached_", "Completed_" or "Scanned_".
+// True when the folder could be entered; failures show their message box and give false.
+bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, const QString& password, int port,
+    const QString& remoteFolder, QStringList& list, bool allEntries);
+
+// The agent's `FtpDownloadFile`: fetches one file in binary mode, overwriting `localPath`. True only
+// when the file was fetched. Silent, except that when the host cannot be reached the
+// host-not-available text is put into `hostNotAvailable` (the agent's tray tooltip), if given.
+bool FtpDownloadFile(const QString& host, const QString& user, const QString& password, int port,
+    const QString& remoteFolder, const QString& remoteFileName, const QString& localPath,
+    QString* hostNotAvailable = nullptr);
+
+} // namespace vl

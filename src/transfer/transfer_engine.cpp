@@ -1,0 +1,392 @@
+#include "transfer_engine.h"
+
+#include "size_text.h"
+
+#include "platform/vl_error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <thread>
+
+namespace vl {
+
+namespace {
+
+// The silent stop: the job ends with "Operation aborted" and no further message.
+struct SilentStop {};
+
+const QString kOperationAborted = QStringLiteral("Operation aborted");
+
+// Every entry of a folder in the order the file system lists them, hidden and system ones included.
+QFileInfoList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+// A symbolic link to a folder is not walked into: it could lead back up the tree.
+bool isWalkableFolder(const QFileInfo& entry) { return entry.isDir() && !entry.isSymLink(); }
+
+QString withoutOneTrailingSeparator(QString path)
+{
+    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) path.chop(1);
+    return path;
+}
+
+QString withLeadingSlash(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
+} // namespace
+
+TransferEngine::TransferEngine(TransferEnvironment& env, TransferJob& job, TransferDisplay& display)
+    : m_env(env), m_job(job), m_display(display), m_progress(job, display, env)
+{
+    m_client.setStepTimeoutSeconds(env.timings.stepTimeoutSeconds);
+    m_client.setProgressHandler([this](qint64 count) { m_progress.report(count); });
+}
+
+TransferEngine::~TransferEngine() = default;
+
+bool TransferEngine::run()
+{
+    m_job.Aborted = false;
+    m_job.Retries = 0;
+    m_job.FileTick = 0;
+    m_job.OverallTick = 0;
+    m_client.clearAbort();
+    QString failure;
+    try {
+        switch (m_job.Kind) {
+        case TFTPJobKind::UploadFolder: uploadFolder(); break;
+        case TFTPJobKind::UploadFile: uploadFile(); break;
+        case TFTPJobKind::DownloadFile: downloadFile(); break;
+        case TFTPJobKind::Finished: break;
+        }
+        if (m_env.OnFTPProgress) m_env.OnFTPProgress(m_display.hookSender(), 0, QString(), QString(), 0, 0, 0, 0);
+        return true;
+    } catch (const SilentStop&) {
+        failure = kOperationAborted;
+    } catch (const VlError& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (m_env.log) m_env.log(QStringLiteral("FTP job failed: ") + failure);
+    m_env.dialogs.info(failure);
+    return false;
+}
+
+void TransferEngine::abort()
+{
+    m_job.Aborted = true;
+    m_client.abort();
+    if (m_pauseLoop) m_pauseLoop->quit();
+}
+
+void TransferEngine::fail(const QString& message)
+{
+    if (m_env.log) m_env.log(message);
+    m_env.dialogs.error(message);
+    throw SilentStop{};
+}
+
+void TransferEngine::stopSilently() { throw SilentStop{}; }
+
+void TransferEngine::stopIfAborted()
+{
+    if (m_job.Aborted) stopSilently();
+}
+
+void TransferEngine::letEventsRun() const
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void TransferEngine::resetFileBar()
+{
+    m_job.FilePct = 0;
+    m_display.setFileBar(0, QString());
+}
+
+// ---- connecting ----
+
+void TransferEngine::connectSession()
+{
+    m_client.setEndpoint({m_job.Host, m_job.User, m_job.Password, {}});
+    m_client.setPassive(true);
+    m_display.setStatus(QStringLiteral("Connecting..."));
+    const TransferSettings& settings = m_env.settings;
+    const quint32 attempts = settings.FTPConnectTries != 0 ? settings.FTPConnectTries + 1 : 4;
+    quint32 n = 1;
+    const auto nextAttempt = [&](const std::function<void()>& onLastAttempt) {
+        letEventsRun();
+        stopIfAborted();
+        ++n;
+        if (n == attempts) onLastAttempt();
+        m_display.setStatus(QStringLiteral("Connecting (try %1)...").arg(n));
+    };
+
+    if (settings.FTPReconnectWaits != 0) {
+        quint32 failures = 0;
+        for (;;) {
+            stopIfAborted();
+            if (!m_client.connectAndLogin()) {
+                ++failures;
+                if (failures >= m_env.settings.FTPReconnectWaits + 1) stopSilently();
+                WaitBeforeRetry();
+                continue;
+            }
+            if (m_client.isConnected()) {
+                m_display.setStatus(QStringLiteral("Connected!"));
+                break;
+            }
+            nextAttempt([this] { stopSilently(); });
+        }
+    } else {
+        for (;;) {
+            if (!m_client.connectAndLogin()) {
+                stopIfAborted();  // the Abort button ends a waiting connect without an error box
+                const QString text = m_client.lastError();
+                fail(text.isEmpty() ? QStringLiteral("Can not connect to server! Try later.")
+                                    : QStringLiteral("Can not connect to server!\r\n") + text);
+            }
+            m_display.setStatus(QStringLiteral("Connected!"));
+            if (m_client.isConnected()) break;
+            nextAttempt([this] { fail(QStringLiteral("Can not connect to server! Check your settings or try later.")); });
+        }
+    }
+    stopIfAborted();
+}
+
+// ---- the retry decision ----
+
+bool TransferEngine::RetryAfterFailure(bool ok, bool backToFolder)
+{
+    if (m_job.Aborted) return false;
+    if (ok) return false;
+
+    QString message = m_client.lastError();
+    if (message.isEmpty()) {
+        if (m_client.connectAndLogin() && m_client.isConnected()) return true;
+        message = QStringLiteral("Disconnected!");
+    }
+    ++m_job.Retries;
+    bool allowed = m_job.Retries <= m_env.settings.FTPConnectTries;
+    if (!allowed && m_env.settings.FTPConnectTries == 0)
+        allowed = m_env.dialogs.askYesNo(message + QStringLiteral("\r\nTry Again?"));
+    if (m_env.log) m_env.log(QStringLiteral("FTP step failed (%1): %2").arg(m_job.Retries).arg(message));
+
+    WaitBeforeRetry();
+    if (m_job.Aborted) return false;
+    if (!allowed) stopSilently();
+    if (m_client.isConnected()) return true;
+    reconnect(backToFolder);
+    return true;
+}
+
+void TransferEngine::reconnect(bool backToFolder)
+{
+    // A failed reconnect is itself a failure under the same decision; a nested decision that got a
+    // session back ends the loop instead of replacing that session.
+    for (;;) {
+        const bool open = m_client.connectAndLogin() && m_client.isConnected();
+        if (!RetryAfterFailure(open, false) || m_client.isConnected()) break;
+    }
+    if (backToFolder) underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
+}
+
+void TransferEngine::underRetry(const Step& step, bool backToFolder)
+{
+    while (RetryAfterFailure(step(), backToFolder)) {
+    }
+    stopIfAborted();  // nothing after an aborted step may start, not even a question
+}
+
+void TransferEngine::WaitBeforeRetry()
+{
+    const TransferSettings& settings = m_env.settings;
+    if ((settings.FTPConnectTries == 0 && settings.FTPReconnectWaits == 0) || settings.FTPRetryDelay == 0) return;
+    const QString savedStatus = m_display.status();
+    QElapsedTimer started;
+    started.start();
+    const auto tick = [&]() -> bool {  // false once the pause is over
+        const qint64 left = qint64(m_env.settings.FTPRetryDelay) - started.elapsed();
+        if (left < 0 || m_job.Aborted) return false;
+        m_display.setStatus(savedStatus + QStringLiteral(" (Retrying again after %1 s)").arg(left / 1000));
+        return true;
+    };
+
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            if (!tick()) loop.quit();
+        });
+        timer.start(m_env.timings.countdownTickMs);
+        m_pauseLoop = &loop;
+        if (!m_job.Aborted) loop.exec();
+        m_pauseLoop = nullptr;
+    } else {
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_env.timings.countdownTickMs));
+        } while (tick());
+    }
+    m_display.setStatus(savedStatus);
+}
+
+// ---- local files and the resume question ----
+
+qint64 TransferEngine::LocalFileSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
+        fail(QStringLiteral("File \"") + path + QStringLiteral("\" can not be accessed!"));
+    return file.size();
+}
+
+TransferEngine::ResumeChoice TransferEngine::AskResume(const QString& localPath)
+{
+    if (!QFileInfo::exists(localPath)) return ResumeChoice::Fresh;
+    if (m_env.settings.FTPResumeAll) return ResumeChoice::Resume;
+    const QString question = QStringLiteral("There is already a file \"") + localPath + QStringLiteral("\".\r\n")
+        + QStringLiteral("Do you want to resume file download?\r\n") + QStringLiteral("\r\n")
+        + QStringLiteral("Yes - Resume download\r\n") + QStringLiteral("No - Start download from the begining\r\n")
+        + QStringLiteral("Cancel - Abort download");
+    switch (m_env.dialogs.askYesNoCancel(question)) {
+    case Dialogs::Answer::Yes: return ResumeChoice::Resume;
+    case Dialogs::Answer::No: return ResumeChoice::Fresh;
+    case Dialogs::Answer::Cancel: break;
+    }
+    stopSilently();
+}
+
+// ---- the three operations ----
+
+void TransferEngine::uploadFolder()
+{
+    if (m_job.Source.isEmpty() || m_job.Destination.isEmpty())
+        fail(QStringLiteral("Inavalid Directory for Source or Destination!"));
+    if (!QFileInfo(m_job.Source).isDir()) fail(QStringLiteral("Inavalid Source Directory!"));
+    connectSession();
+    if (!m_job.Source.endsWith(QLatin1Char('/'))) m_job.Source += QLatin1Char('/');
+    m_job.Destination = withoutOneTrailingSeparator(withLeadingSlash(m_job.Destination));
+
+    m_job.OverallSize = 0;
+    QDirIterator it(m_job.Source, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) m_job.OverallSize += LocalFileSize(it.next());
+    m_job.DoneBytes = 0;
+    m_job.FilePct = 0;
+    m_job.OverallPct = 0;
+    m_display.setFileBar(0, QString());
+    m_display.setOverallBar(0, QString());
+
+    uploadFolderTree(m_job.Source, m_job.Destination);
+    m_client.quit();
+}
+
+void TransferEngine::uploadFolderTree(const QString& localDir, const QString& remoteDir)
+{
+    m_remoteDir = remoteDir;
+    m_job.RemoteFileName = remoteDir;
+    m_display.setStatus(QStringLiteral("Creating Directory \"") + remoteDir + QLatin1Char('"'));
+    m_client.makeDir(remoteDir);  // an existing folder is fine; a missing one fails the next step
+    underRetry([&] { return m_client.changeDir(remoteDir); }, false);
+
+    bool subfolderDone = false;
+    for (const QFileInfo& entry : folderEntries(localDir)) {
+        stopIfAborted();
+        if (subfolderDone) {
+            m_remoteDir = remoteDir;
+            underRetry([&] { return m_client.changeDir(remoteDir); }, false);
+        }
+        if (isWalkableFolder(entry)) {
+            subfolderDone = true;
+            uploadFolderTree(localDir + entry.fileName() + QLatin1Char('/'), remoteDir + QLatin1Char('/') + entry.fileName());
+        } else if (!entry.isDir()) {
+            uploadTreeFile(localDir, entry.fileName());
+        }
+    }
+    stopIfAborted();
+}
+
+void TransferEngine::uploadTreeFile(const QString& localDir, const QString& name)
+{
+    const QString localPath = localDir + name;
+    bool stored = false;
+    do {
+        m_job.RemoteFileName = name;
+        m_job.FileSize = LocalFileSize(localPath);
+        resetFileBar();
+        m_display.setStatus(QStringLiteral("Uploading file \"") + localPath + QStringLiteral("\" (")
+            + SizeText(m_job.FileSize) + QLatin1Char(')'));
+        underRetry([this] { return m_client.setTypeBinary(); }, true);
+        stored = m_client.store(localPath, m_remoteDir, name);
+    } while (RetryAfterFailure(stored, true));
+    if (stored) m_job.DoneBytes += m_job.FileSize;
+}
+
+void TransferEngine::uploadFile()
+{
+    if (m_job.Source.isEmpty() || m_job.Destination.isEmpty())
+        fail(QStringLiteral("Inavalid Directory for Source or Destination!"));
+    if (!QFileInfo(m_job.Source).isFile()) fail(QStringLiteral("Inavalid Source File!"));
+    connectSession();
+    m_job.Destination = withoutOneTrailingSeparator(withLeadingSlash(m_job.Destination));
+
+    bool stored = false;
+    do {
+        m_remoteDir = m_job.Destination;
+        m_job.RemoteFileName = QFileInfo(m_job.Source).fileName();
+        underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
+        m_job.DoneBytes = 0;
+        m_job.FileSize = LocalFileSize(m_job.Source);
+        resetFileBar();
+        m_display.setStatus(QStringLiteral("Uploading file \"") + m_job.Source + QStringLiteral("\" (")
+            + SizeText(m_job.FileSize) + QLatin1Char(')'));
+        underRetry([this] { return m_client.setTypeBinary(); }, true);
+        stored = m_client.store(m_job.Source, m_remoteDir, m_job.RemoteFileName);
+    } while (RetryAfterFailure(stored, true));
+    stopIfAborted();
+    m_client.quit();
+}
+
+void TransferEngine::downloadFile()
+{
+    if (m_job.Source.isEmpty() || m_job.Destination.isEmpty())
+        fail(QStringLiteral("Inavalid Directory for Source or Destination!"));
+    connectSession();
+    m_job.Source = withLeadingSlash(m_job.Source);
+
+    bool fetched = false;
+    do {
+        const int lastSlash = m_job.Source.lastIndexOf(QLatin1Char('/'));
+        m_remoteDir = m_job.Source.left(lastSlash);
+        m_job.RemoteFileName = m_job.Source.mid(lastSlash + 1);
+        const QString localPath = m_job.Destination;
+        underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
+        m_job.DoneBytes = 0;
+        underRetry([this] { return m_client.size(m_remoteDir, m_job.RemoteFileName); }, true);
+        m_job.FileSize = m_client.sizeResult();
+        resetFileBar();
+        m_display.setStatus(QStringLiteral("Downloading file \"") + m_job.RemoteFileName + QStringLiteral("\" (")
+            + SizeText(m_job.FileSize) + QLatin1Char(')'));
+        underRetry([this] { return m_client.setTypeBinary(); }, true);
+        if (AskResume(localPath) == ResumeChoice::Fresh)
+            fetched = m_client.retrieve(m_remoteDir, m_job.RemoteFileName, localPath);
+        else
+            fetched = m_client.retrieveFromOffset(m_remoteDir, m_job.RemoteFileName, localPath);
+    } while (RetryAfterFailure(fetched, true));
+    stopIfAborted();
+    m_client.quit();
+}
+
+} // namespace vl

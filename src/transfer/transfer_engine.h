@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ftp_client.h"
+#include "transfer_display.h"
+#include "transfer_job.h"
+#include "transfer_progress.h"
+#include "transfer_settings.h"
+
+#include <functional>
+
+class QEventLoop;
+
+namespace vl {
+
+// Runs one transfer job to its end: connects, walks folders, moves files, retries failed steps,
+// reconnects after a broken connection, resumes downloads, and shows every message itself. Lives on
+// the thread of its window; `abort` is what the Abort button calls while a step or a pause waits.
+class TransferEngine final {
+public:
+    TransferEngine(TransferEnvironment& env, TransferJob& job, TransferDisplay& display);
+    ~TransferEngine();
+    TransferEngine(const TransferEngine&) = delete;
+    TransferEngine& operator=(const TransferEngine&) = delete;
+
+    // `RunJob`: true exactly when the job ran to its end. A failed or aborted job has shown its
+    // messages, the last of them "Operation aborted".
+    bool run();
+    void abort();
+
+private:
+    enum class ResumeChoice { Fresh, Resume };
+    using Step = std::function<bool()>;
+
+    void uploadFolder();
+    void uploadFolderTree(const QString& localDir, const QString& remoteDir);
+    void uploadTreeFile(const QString& localDir, const QString& name);
+    void uploadFile();
+    void downloadFile();
+
+    void connectSession();
+    bool RetryAfterFailure(bool ok, bool backToFolder);
+    void reconnect(bool backToFolder);
+    void underRetry(const Step& step, bool backToFolder);
+    void WaitBeforeRetry();
+    ResumeChoice AskResume(const QString& localPath);
+    qint64 LocalFileSize(const QString& path);
+    void resetFileBar();
+    void letEventsRun() const;
+
+    [[noreturn]] void fail(const QString& message);
+    [[noreturn]] void stopSilently();
+    void stopIfAborted();
+
+    TransferEnvironment& m_env;
+    TransferJob& m_job;
+    TransferDisplay& m_display;
+    TransferProgress m_progress;
+    FtpClient m_client;
+    QString m_remoteDir;  // the folder a reconnect goes back into
+    QEventLoop* m_pauseLoop = nullptr;
+};
+
+} // namespace vl

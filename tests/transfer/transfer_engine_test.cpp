@@ -1,0 +1,170 @@
+#include "support/engine_harness.h"
+#include "support/file_digest.h"
+#include "support/ftp_server_fixture.h"
+#include "support/tcp_fault_proxy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace vl {
+namespace {
+
+using test::fileSha256;
+
+class TransferEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.started()); }
+
+    QStringList restCommands(const test::TcpFaultProxy& proxy) const
+    {
+        QStringList rests;
+        for (const QString& command : proxy.commands()) {
+            if (command.startsWith("REST ") && command != "REST 0") rests << command;
+        }
+        return rests;
+    }
+
+    test::FtpServerFixture server;
+    test::EngineHarness harness;
+};
+
+TEST_F(TransferEngineTest, UploadsAFolderTreeIntoAnExistingRemoteFolder)
+{
+    const QString local = server.localDir() + "Smith_John/";
+    test::writeFile(local + "photo.jpg", test::patternBytes(700 * 1024 + 3, 1));
+    test::writeFile(local + "zero.txt", QByteArray());
+    test::writeFile(local + ".hidden", "dot file");
+    test::writeFile(local + "Scanned_Photos/scan_001.jpg", test::patternBytes(90 * 1024, 2));
+    test::writeFile(local + "Scanned_Photos/deeper/notes.txt", "deep");
+    QDir().mkpath(local + "Attached_Files");
+    QDir().mkpath(server.serverRoot() + "/uploads/Smith_John/Scanned_Photos");  // already there
+
+    // A relative destination with a trailing separator: taken from the root, separator dropped.
+    ASSERT_TRUE(harness.run(TFTPJobKind::UploadFolder, local, "uploads/Smith_John/", server.host(), server.user(),
+        server.password()));
+
+    EXPECT_TRUE(harness.dialogs.shown().empty()) << harness.dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(test::treeDigest(server.serverRoot() + "/uploads/Smith_John"), test::treeDigest(local));
+    EXPECT_TRUE(harness.display.statuses.contains("Creating Directory \"/uploads/Smith_John\""));
+    EXPECT_TRUE(harness.display.statuses.contains("Creating Directory \"/uploads/Smith_John/Scanned_Photos/deeper\""));
+    EXPECT_TRUE(harness.display.statuses.contains("Uploading file \"" + local + "photo.jpg\" (700.00 Kb)"));
+    EXPECT_TRUE(harness.display.statuses.contains("Uploading file \"" + local + "zero.txt\" (0 b)"));
+    EXPECT_EQ(harness.display.overallPosition, 100);
+
+    ASSERT_FALSE(harness.hookCalls.empty());
+    const test::HookCall& last = harness.hookCalls.back();
+    EXPECT_EQ(last.kind, 0);
+    EXPECT_TRUE(last.text.isEmpty());
+    for (const test::HookCall& call : harness.hookCalls) {
+        EXPECT_NE(call.remoteFileName, "zero.txt");  // a 0-byte file reports no progress
+        EXPECT_LE(call.jobDone, call.overallSize);
+    }
+}
+
+TEST_F(TransferEngineTest, UploadsOneFileIntoARemoteFolderUnderItsOwnName)
+{
+    const QString local = server.localDir() + "report 1.txt";
+    test::writeFile(local, "bug report");
+    QDir().mkpath(server.serverRoot() + "/BugReports");
+    ASSERT_TRUE(harness.run(TFTPJobKind::UploadFile, local, "BugReports", server.host(), server.user(), server.password()));
+    EXPECT_EQ(fileSha256(server.serverRoot() + "/BugReports/report 1.txt"), fileSha256(local));
+}
+
+TEST_F(TransferEngineTest, DownloadsARelativeRemotePathFromTheRoot)
+{
+    const QString remote = server.serverRoot() + "/www/a/b.exe";
+    test::writeFile(remote, test::patternBytes(5 * 1024 * 1024, 3));
+    const QString local = server.localDir() + "b.exe";
+    ASSERT_TRUE(harness.run(TFTPJobKind::DownloadFile, "www/a/b.exe", local, server.host(), server.user(), server.password()));
+    EXPECT_EQ(fileSha256(local), fileSha256(remote));
+    EXPECT_TRUE(harness.display.statuses.contains("Downloading file \"b.exe\" (5120.00 Kb)"));
+    EXPECT_EQ(harness.display.filePosition, 100);
+    EXPECT_EQ(harness.display.fileCaptions.last(), "100% (5120.00 Kb/5120.00 Kb)");
+}
+
+TEST_F(TransferEngineTest, PathAndSourceErrorsEndTheJobWithTheirMessages)
+{
+    struct Row {
+        TFTPJobKind kind;
+        QString source, destination, message;
+    };
+    const QString missing = server.localDir() + "missing";
+    const Row rows[] = {
+        {TFTPJobKind::UploadFolder, "", "/x", "Inavalid Directory for Source or Destination!"},
+        {TFTPJobKind::DownloadFile, "/x", "", "Inavalid Directory for Source or Destination!"},
+        {TFTPJobKind::UploadFolder, missing, "/x", "Inavalid Source Directory!"},
+        {TFTPJobKind::UploadFile, missing, "/x", "Inavalid Source File!"},
+    };
+    for (const Row& row : rows) {
+        harness.dialogs.clear();
+        EXPECT_FALSE(harness.run(row.kind, row.source, row.destination, server.host(), server.user(), server.password()));
+        EXPECT_EQ(harness.dialogs.texts(), QStringList({row.message, "Operation aborted"})) << row.message.toStdString();
+        EXPECT_EQ(harness.dialogs.shown().front().kind, "error");
+    }
+}
+
+TEST_F(TransferEngineTest, UnreadableLocalFileEndsTheJobWithItsPath)
+{
+    const QString local = server.localDir() + "tree/";
+    test::writeFile(local + "ok.txt", "fine");
+    QFile::link(local + "gone.txt", local + "dangling.txt");  // listed, but cannot be opened
+    EXPECT_FALSE(harness.run(TFTPJobKind::UploadFolder, local, "/tree", server.host(), server.user(), server.password()));
+    EXPECT_EQ(harness.dialogs.texts(),
+        QStringList({"File \"" + local + "dangling.txt\" can not be accessed!", "Operation aborted"}));
+}
+
+// The resume decision over an existing local file: standing answer, the question's three answers,
+// and a 0-byte file, which is resumed without REST.
+TEST_F(TransferEngineTest, ResumeDecisionTable)
+{
+    const QByteArray content = test::patternBytes(2 * 1024 * 1024 + 5, 4);
+    test::writeFile(server.serverRoot() + "/done/dvd.iso", content);
+    const QString question = "There is already a file \"%1\".\r\nDo you want to resume file download?\r\n\r\n"
+                             "Yes - Resume download\r\nNo - Start download from the begining\r\nCancel - Abort download";
+    struct Row {
+        const char* name;
+        qint64 localBytes;  // -1: no local file
+        bool resumeAll;
+        std::optional<Dialogs::Answer> answer;
+        bool succeeds;
+        bool sendsRest;
+    };
+    const Row rows[] = {
+        {"no local file", -1, false, {}, true, false},
+        {"empty local file, resume all", 0, true, {}, true, false},
+        {"partial, resume all", 700000, true, {}, true, true},
+        {"partial, Yes", 700000, false, Dialogs::Answer::Yes, true, true},
+        {"partial, No", 700000, false, Dialogs::Answer::No, true, false},
+        {"partial, Cancel", 700000, false, Dialogs::Answer::Cancel, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TcpFaultProxy proxy(server.port());
+        const QString local = server.localDir() + "dvd.iso";
+        QFile::remove(local);
+        if (row.localBytes >= 0) test::writeFile(local, content.left(row.localBytes));
+        harness.dialogs.clear();
+        harness.settings.FTPResumeAll = row.resumeAll;
+        if (row.answer) harness.dialogs.answerYesNoCancel(*row.answer);
+
+        EXPECT_EQ(harness.run(TFTPJobKind::DownloadFile, "/done/dvd.iso", local, proxy.host(), server.user(),
+                      server.password()),
+            row.succeeds);
+
+        QStringList expected;
+        if (row.answer) expected << question.arg(local);
+        if (!row.succeeds) expected << "Operation aborted";
+        EXPECT_EQ(harness.dialogs.texts(), expected);
+        EXPECT_EQ(restCommands(proxy), row.sendsRest ? QStringList{QString("REST %1").arg(row.localBytes)} : QStringList());
+        if (row.succeeds) EXPECT_EQ(fileSha256(local), fileSha256(server.serverRoot() + "/done/dvd.iso"));
+        else EXPECT_EQ(QFileInfo(local).size(), row.localBytes);
+    }
+}
+
+} // namespace
+} // namespace vl
