@@ -11,7 +11,8 @@
 #include "refservice/service_context.h"
 #include "refservice/service_database.h"
 
-#include <charconv>
+#include <algorithm>
+#include <fstream>
 #include <iostream>
 
 namespace vl::refservice {
@@ -21,32 +22,29 @@ namespace {
 constexpr const char* kDvdFile = "Tribute_DVD.iso";
 constexpr const char* kArtworkFile = "Case_Cover.jpg";
 constexpr std::int64_t kDefaultDvdBytes = 256 * 1024;
-constexpr std::int64_t kMaxDvdBytes = std::int64_t{4} * 1024 * 1024 * 1024;
+constexpr std::int64_t kMaxDvdBytes = std::int64_t{8} * 1024 * 1024 * 1024;  // DVD images exceed 2 GB
+constexpr size_t kChunkBytes = 1024 * 1024;
 
-// Bytes that do not compress or repeat, so that a resumed or damaged transfer shows.
-std::string dvdImage(std::int64_t size, std::uint64_t seed)
+// Bytes that do not compress or repeat, so that a resumed or damaged transfer shows; written in
+// chunks, so that a large image never sits in memory.
+void writeDvdImage(const std::filesystem::path& file, std::int64_t size, std::uint64_t seed)
 {
-    std::string bytes(static_cast<size_t>(size), '\0');
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::string chunk(kChunkBytes, '\0');
     std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-    for (char& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        byte = static_cast<char>(state & 0xff);
+    for (std::int64_t left = size; left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(kChunkBytes)));
+        for (size_t i = 0; i < n; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            chunk[i] = static_cast<char>(state & 0xff);
+        }
+        out.write(chunk.data(), static_cast<std::streamsize>(n));
+        left -= static_cast<std::int64_t>(n);
     }
-    return bytes;
-}
-
-std::int64_t requireNumber(const CommandLine& options, std::string_view name, std::int64_t fallback)
-{
-    const std::optional<std::string> text = options.value(name);
-    if (!text)
-        return fallback;
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (text->empty() || ec != std::errc() || end != text->data() + text->size() || value < 1)
-        throw UsageError("--" + std::string(name) + " must be a number of 1 or more");
-    return value;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 } // namespace
@@ -55,12 +53,11 @@ int runComplete(const std::vector<std::string>& args)
 {
     const CommandLine options(args, {"data", "user", "project", "dvd-size"});
     const DataFolder folder = dataFolderOf(options);
-    const std::int64_t projectId = requireNumber(options, "project", 0);
-    const std::int64_t dvdBytes = requireNumber(options, "dvd-size", kDefaultDvdBytes);
-    if (projectId == 0)
-        throw UsageError("option --project is required");
+    options.required("project");
+    const std::int64_t projectId = options.positive("project", 0);
+    const std::int64_t dvdBytes = options.positive("dvd-size", kDefaultDvdBytes);
     if (dvdBytes > kMaxDvdBytes)
-        throw UsageError("--dvd-size is limited to 4 GiB");
+        throw UsageError("--dvd-size is limited to 8 GiB");
 
     auto db = openServiceDatabase(folder, Database::Open::ExistingOnly);
     ServiceContext service(*db, folder, {});
@@ -72,7 +69,7 @@ int runComplete(const std::vector<std::string>& args)
     const std::string serverFolder = account.ftpDir + "/" + completedServerFolder(project->ftpDir);
     const auto target = folder.ftpRoot(account.ftpUser) / serverFolder;
     std::filesystem::create_directories(target);
-    replaceFileOwnerOnly(target / kDvdFile, dvdImage(dvdBytes, static_cast<std::uint64_t>(projectId)));
+    writeDvdImage(target / kDvdFile, dvdBytes, static_cast<std::uint64_t>(projectId));
     replaceFileOwnerOnly(target / kArtworkFile, jpegPicture(600, 400, {40, 52, 88}, {196, 170, 120}));
 
     const std::int64_t dvdId = service.completed.produce(project->id, kDvdFile, 1, 0);

@@ -75,4 +75,16 @@ int CommandLine::port(std::string_view name, int fallback) const
     return port;
 }
 
+std::int64_t CommandLine::positive(std::string_view name, std::int64_t fallback) const
+{
+    const std::optional<std::string> text = value(name);
+    if (!text)
+        return fallback;
+    std::int64_t number = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), number);
+    if (text->empty() || ec != std::errc() || end != text->data() + text->size() || number < 1)
+        throw UsageError("option --" + std::string(name) + " needs a number of 1 or more");
+    return number;
+}
+
 } // namespace vl::refservice

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     std::vector<std::string> all(std::string_view name) const;
     // A port number 0..65535 (0: any free port).
     int port(std::string_view name, int fallback) const;
+    // A decimal number of 1 or more.
+    std::int64_t positive(std::string_view name, std::int64_t fallback) const;
     bool flag(std::string_view name) const { return m_flags.count(std::string(name)) > 0; }
 
 private:

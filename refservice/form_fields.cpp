@@ -1,5 +1,7 @@
 #include "refservice/form_fields.h"
 
+#include "refservice/path_rules.h"
+
 #include <charconv>
 #include <optional>
 
@@ -83,6 +85,14 @@ int FormFields::requireFlag(std::string_view name) const
     if (text != "0" && text != "1")
         throw FieldError("field " + std::string(name) + " is not 0 or 1");
     return text == "1" ? 1 : 0;
+}
+
+const std::string& FormFields::requireSingleLine(std::string_view name) const
+{
+    const std::string& text = require(name);
+    if (!isSingleLine(text))
+        throw FieldError("field " + std::string(name) + " holds a line break");
+    return text;
 }
 
 bool FormFields::insert(std::string name, std::string value)

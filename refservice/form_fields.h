@@ -28,6 +28,9 @@ public:
     std::int64_t requireId(std::string_view name) const;
     // "0" or "1", or a FieldError.
     int requireFlag(std::string_view name) const;
+    // A value without line breaks or other control characters (a TAB is fine), or a FieldError: for
+    // values that come back as reply lines or go into mail headers.
+    const std::string& requireSingleLine(std::string_view name) const;
 
     // False when the name was already there.
     bool insert(std::string name, std::string value);

@@ -25,15 +25,6 @@ const std::string& requireStamp(const FormFields& fields, std::string_view name)
     return text;
 }
 
-// A value that comes back as a reply line of the project lists.
-const std::string& requireLine(const FormFields& fields, std::string_view name)
-{
-    const std::string& text = fields.require(name);
-    if (!isSingleLine(text))
-        throw FieldError("field " + std::string(name) + " holds a line break");
-    return text;
-}
-
 // The calling account's project named by "project_id".
 Project requireOwnProject(const ScriptCall& call)
 {
@@ -54,11 +45,11 @@ ReplyLines saveProject(const ScriptCall& call)
         return errorReply("field ftp_dir is not a folder name");
     project.dateStarted = requireStamp(f, "date_started");
     project.dateFinished = requireStamp(f, "date_finished");
-    project.deceasedName = requireLine(f, "deceased_name");
+    project.deceasedName = f.requireSingleLine("deceased_name");
     project.birthDate = requireStamp(f, "birth_date");
     project.deathDate = requireStamp(f, "death_date");
     project.visitDate = requireStamp(f, "visit_date");
-    project.familyMember = requireLine(f, "family_member");
+    project.familyMember = f.requireSingleLine("family_member");
     project.userComment = f.require("user_comment");
     const std::int64_t id = call.service.projects.add(project);
     return {"success", "1", std::to_string(id)};

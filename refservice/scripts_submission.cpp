@@ -2,7 +2,6 @@
 
 #include "refservice/client_agreement.h"
 #include "refservice/form_fields.h"
-#include "refservice/path_rules.h"
 #include "refservice/script_catalogue.h"
 #include "refservice/service_context.h"
 
@@ -16,20 +15,12 @@ ReplyLines getClientAgreement(const ScriptCall&)
     return clientAgreementLines();
 }
 
-// A header value: a line break would let the request write headers of its own.
-const std::string& requireHeader(const FormFields& fields, std::string_view name)
-{
-    const std::string& text = fields.require(name);
-    if (!isSingleLine(text))
-        throw FieldError("field " + std::string(name) + " holds a line break");
-    return text;
-}
-
+// The header values are single lines: a line break would let the request write headers of its own.
 ReplyLines sendMail(const ScriptCall& call)
 {
     const FormFields& f = call.fields;
-    const Mail mail{requireHeader(f, "to"), requireHeader(f, "subject"), requireHeader(f, "from"),
-                    requireHeader(f, "replyto"), f.require("mail_content")};
+    const Mail mail{f.requireSingleLine("to"), f.requireSingleLine("subject"), f.requireSingleLine("from"),
+                    f.requireSingleLine("replyto"), f.require("mail_content")};
     call.service.outbox.add(call.account().uid, mail);
     return {"success"};
 }

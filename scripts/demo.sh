@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds, and runs the reference service with a demo account and its FTP
-# space on loopback, so the programs have a service to talk to. Ctrl-C stops it.
-#   DEMO_ONESHOT=1  start, show the demo account's login reply, stop.
+# Sets up a fresh machine, builds, runs the reference service with a demo account and its FTP space on
+# loopback, and opens Vellora against it. Ctrl-C stops the service.
+# With a display, Vellora opens for you (log in as demo / demo). Without one, Vellora runs under Xvfb,
+# logs in with the demo account, saves a picture of every page it can reach and closes.
+#   DEMO_ONESHOT=1           stop after Vellora instead of serving on.
+#   DEMO_SCREENSHOTS=<dir>   where the pictures go (default: build/demo-screenshots).
+#   DEMO_HEADLESS=1          take the pictures under Xvfb even when a display is available.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"
@@ -37,6 +41,26 @@ echo "Demo account: user 'demo', password 'demo'   (data folder: $data)"
 echo "Full login reply of get_user_data2.php:"
 curl -s --data '&u=demo&p=demo' "http://127.0.0.1:$http_port/get_user_data2.php" | sed 's/^/  | /'
 echo
+
+# Vellora keeps its machine state (settings registry, locks) apart from the user's own.
+demo_machine="$build_dir/demo-machine"
+rm -rf "$demo_machine"
+mkdir -p "$demo_machine/config" "$demo_machine/runtime"
+export VELLORA_CONFIG_HOME="$demo_machine/config" VELLORA_RUNTIME_DIR="$demo_machine/runtime"
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; then
+  shots=${DEMO_SCREENSHOTS:-$build_dir/demo-screenshots}
+  [ -z "${DEMO_SCREENSHOTS:-}" ] && rm -rf "$shots"  # only our own default folder is emptied
+  echo "No display: running Vellora under Xvfb; pictures of its pages go to $shots"
+  VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
+    timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/Vellora" 2>&1 |
+    grep -v -e '^QStandardPaths' -e 'X11 connection broke' || true  # the agent it started loses the virtual display
+  echo "Screenshots in $shots:"
+  ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
+else
+  echo "Opening Vellora (log in as demo / demo)."
+  "$bin/Vellora" &
+fi
 
 if [ "${DEMO_ONESHOT:-0}" = 1 ]; then exit 0; fi
 echo "Serving; press Ctrl-C to stop."

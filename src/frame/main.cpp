@@ -1,46 +1,26 @@
 #include "activity_log.h"
 #include "app_context.h"
-#include "event_journal.h"
+#include "demo_screenshots.h"
 #include "guarded_application.h"
 #include "qt_dialogs.h"
-#include "settings_store.h"
-#include "support_file_versions.h"
+#include "vellora_program.h"
 #include "widget_hooks.h"
 
 #include "platform/app_paths.h"
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
 #include "platform/program_names.h"
-#include "platform/vl_error.h"
 #include "service/http_client.h"
-#include "service/log_delivery.h"
+#include "service/login_dialog.h"
+#include "service/session_login.h"
 
-#include <QLabel>
-#include <QMainWindow>
 #include <QMessageBox>
-#include <QStatusBar>
 
-#include <array>
+#include <optional>
 
 using namespace vl;
 
 namespace {
-
-// The main window until its pages arrive: the status bar's three panels and the message endpoint.
-QMainWindow* createMainWindow(AppContext& ctx)
-{
-    auto* window = new QMainWindow;
-    window->setObjectName(QStringLiteral("fMain"));
-    window->setWindowTitle(QLatin1String(program_names::kMain));
-    window->resize(800, 500);
-    std::array<QLabel*, 3> panels{};
-    for (int i = 0; i < 3; ++i) {
-        panels[i] = new QLabel(ctx.status.text(static_cast<StatusBarTexts::Panel>(i)), window);
-        window->statusBar()->addWidget(panels[i], i == 2 ? 1 : 0);
-    }
-    ctx.status.changed = [panels](StatusBarTexts::Panel panel, const QString& text) { panels[panel]->setText(text); };
-    return window;
-}
 
 int run(GuardedApplication& app)
 {
@@ -62,29 +42,19 @@ int run(GuardedApplication& app)
         ctx.dialogs->error(message);
     };
 
-    Log_Event(ctx, 1);
-    app.setApplicationName(QLatin1String(program_names::kMain));
-    ctx.httpClient = std::make_shared<HttpClient>();
-    installEventDelivery(ctx);
-    LogSupportFileVersions(ctx);
+    std::optional<DemoScreenshots> demo;
+    if (const QString folder = DemoScreenshots::folderFromEnvironment(); !folder.isEmpty()) {
+        demo.emplace(ctx, folder);
+        demo->prepare();
+    }
 
-    InitSettings(ctx);
-    UploadLog_db(ctx);
-    UploadEvents_db(ctx);
-
-    QMainWindow* window = createMainWindow(ctx);
-    Messenger messenger;
-    messenger.listen(QStringLiteral("TfMain"), QLatin1String(program_names::kMain), [window](const QString&) {
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
-    });
-    if (ctx.settings.StartMaximized) window->showMaximized(); else window->show();
+    VelloraProgram program(ctx);
+    installLoginDialog(ctx, program.pictures());
+    program.start(app.arguments().mid(1));
+    if (demo) demo->scheduleTour(program);
 
     const int result = app.exec();
-    ctx.httpClient->abort();
-    ctx.status.changed = nullptr;
-    delete window;
+    if (ctx.httpClient) ctx.httpClient->abort();
     return result;
 }
 
@@ -93,6 +63,7 @@ int run(GuardedApplication& app)
 int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(true);
     try {
         return run(app);
     } catch (const std::exception& e) {

@@ -117,15 +117,22 @@ bool InitSettings(AppContext& ctx)
 
     readIni(ini, s);
 
-    if (!product.valueExists(QStringLiteral("AutoDownload"))) product.writeBool(QStringLiteral("AutoDownload"), true);
-    s.AutoDownload = product.readBool(QStringLiteral("AutoDownload"));
-    if (!product.valueExists(QStringLiteral("NoAutoStart"))) product.writeBool(QStringLiteral("NoAutoStart"), false);
-    s.AutoStartAgent = !product.readBool(QStringLiteral("NoAutoStart"));
+    LoadAgentFlags(ctx);
 
     s.CheckInterval = ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 1);
 
     // The registration tool's failure to start is not reported.
     ctx.shell->startProgram(s.AppDir + QLatin1String(program_names::kHook), {}, s.AppDir, true);
+    return true;
+}
+
+bool LoadAgentFlags(AppContext& ctx)
+{
+    RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
+    if (!product.valueExists(QStringLiteral("AutoDownload"))) product.writeBool(QStringLiteral("AutoDownload"), true);
+    ctx.settings.AutoDownload = product.readBool(QStringLiteral("AutoDownload"));
+    if (!product.valueExists(QStringLiteral("NoAutoStart"))) product.writeBool(QStringLiteral("NoAutoStart"), false);
+    ctx.settings.AutoStartAgent = !product.readBool(QStringLiteral("NoAutoStart"));
     return true;
 }
 

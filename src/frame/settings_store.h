@@ -16,6 +16,9 @@ inline const QString kAgentAutostartEntry = QStringLiteral("VL Agent");
 // Loads AppSettings and the stored user name and password; prepares the program folder and starts
 // the scanner-event registration tool. Returns true; an inaccessible store raises VlError.
 bool InitSettings(AppContext& ctx);
+// Reads AutoDownload and AutoStartAgent from the store again (writing their defaults when absent):
+// the agent may change them while the main program runs.
+bool LoadAgentFlags(AppContext& ctx);
 // Writes AppSettings, the user name and password, and the agent's autostart entry. Returns true.
 bool SaveSettings(AppContext& ctx);
 

@@ -52,8 +52,10 @@ protected:
 
 TEST_F(UpdateFilesTest, SeededReleaseIsServedAndSignedWithThePrintedKey)
 {
+    EXPECT_TRUE(service.updatePublicKey().isEmpty());
     const std::string key = printedKey(service.seedDemo());
     ASSERT_FALSE(key.empty());
+    EXPECT_EQ(service.updatePublicKey().toStdString(), key);
     EXPECT_EQ(versionFile(), "3\r\n21\r\n");
     std::string updater;
     EXPECT_TRUE(updaterVerifies(key, updater));

@@ -210,6 +210,12 @@ QString RefServiceFixture::complete(const QString& user, qint64 projectId)
                  {QStringLiteral("--user"), user, QStringLiteral("--project"), QString::number(projectId)});
 }
 
+QString RefServiceFixture::updatePublicKey() const
+{
+    QFile key(dataDir() + QStringLiteral("update-signing.pub"));
+    return key.open(QIODevice::ReadOnly) ? QString::fromLatin1(key.readAll()).trimmed() : QString();
+}
+
 QString RefServiceFixture::admin(const QString& command, const QStringList& options)
 {
     return runCommand(QStringList{command, QStringLiteral("--data"), dataDir()} + options);

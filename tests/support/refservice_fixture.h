@@ -63,8 +63,8 @@ public:
 
     // Makes `script` fail from its next request on: "http500" (HTTP status 500, body "error"),
     // "notsuccess" (status 200, first line "error"), "delay:<ms>" (the normal answer after a pause of
-    // up to 60000 ms); "" clears it. Runs the service's "fault" command; nothing of a faulted request
-    // is stored, but it is recorded (lastRequestFields).
+    // up to 60000 ms); "" clears it. Runs the service's "fault" command. A request answered with
+    // "http500" or "notsuccess" changes nothing, but it is recorded (lastRequestFields).
     void setFault(const QString& script, const QString& mode);
 
     // Runs seed-demo (demo account "demo"/"demo", funeral home, themes with files, store, update
@@ -73,6 +73,9 @@ public:
     // Runs complete for a project of `user`: puts the DVD file and the artwork file into the project's
     // Completed_Tribute folder and makes them waiting; returns the command's text.
     QString complete(const QString& user, qint64 projectId);
+    // The public key (base64) that checks the updater's signature; empty until seed-demo or
+    // publish-update has made the signing key.
+    QString updatePublicKey() const;
     // Runs any admin command against this service's data folder ("--data DIR" is added); returns
     // its text.
     QString admin(const QString& command, const QStringList& options = {});

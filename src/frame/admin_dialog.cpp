@@ -1,0 +1,457 @@
+#include "admin_dialog.h"
+
+#include "activity_log.h"
+#include "app_context.h"
+#include "artwork_files.h"
+#include "audio_devices.h"
+#include "bug_report_dialog.h"
+#include "event_journal.h"
+#include "hint_texts.h"
+#include "modal_run.h"
+#include "picture_store.h"
+
+#include "platform/program_names.h"
+#include "service/form_client.h"
+#include "service/http_client.h"
+#include "service/session_login.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vl {
+
+namespace {
+
+constexpr QSize kClientSize{594, 468};
+constexpr int kBottomButtonHeight = 28;
+
+QGroupBox* group(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QCheckBox* checkBox(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QPushButton* bottomButton(const QString& text, const QString& name, int width, const QPixmap& picture, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFixedSize(width, kBottomButtonHeight);
+    button->setIcon(picture);
+    button->setLayoutDirection(Qt::RightToLeft);  // the picture stands right of the text
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TfAdmin::TfAdmin(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
+    : QDialog(parent, Qt::Tool), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("fAdmin"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #c9d3de; border-radius: 6px; margin-top: 7px; padding-top: 3px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; color: #2f4a6b; font-weight: bold; }"
+        "QLineEdit, QComboBox { min-height: 18px; max-height: 20px; }"));
+
+    // The service clients live with the settings dialog, from start to end of the program.
+    if (!ctx.httpClient) ctx.httpClient = std::make_shared<HttpClient>();
+    if (!ctx.loginClient) ctx.loginClient = std::make_shared<FormClient>();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 2, 8, 8);
+    column->setSpacing(2);
+    column->addWidget(buildAdministratorGroup());
+    column->addWidget(buildBurningGroup());
+    column->addWidget(buildScanningGroup());
+    column->addWidget(buildSoundGroup());
+    column->addWidget(buildAgentGroup());
+    column->addStretch();
+    column->addWidget(buildButtonRow(pictures));
+    setFixedSize(kClientSize);
+    installDefaultScanningSteps();
+}
+
+QWidget* TfAdmin::buildAdministratorGroup()
+{
+    QGroupBox* box = group(QStringLiteral(" Administrator Setup "), QStringLiteral("gb_Admin"), this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(2);
+    const auto edit = [this, box](const QString& name) {
+        auto* e = new QLineEdit(box);
+        e->setObjectName(name);
+        m_edits.insert(name, e);
+        return e;
+    };
+    const auto label = [box](const QString& text) { return new QLabel(text, box); };
+
+    grid->addWidget(label(QStringLiteral("Funeral Home Name")), 0, 0);
+    grid->addWidget(edit(QStringLiteral("eFuneralHomeName")), 0, 1, 1, 5);
+    grid->addWidget(label(QStringLiteral("Address")), 1, 0);
+    grid->addWidget(edit(QStringLiteral("eFuneralAddress")), 1, 1, 1, 5);
+
+    grid->addWidget(label(QStringLiteral("City")), 2, 0);
+    grid->addWidget(edit(QStringLiteral("eFuneralCity")), 2, 1);
+    auto* stateRow = new QHBoxLayout;
+    stateRow->addWidget(label(QStringLiteral("State")));
+    QLineEdit* state = edit(QStringLiteral("eFuneralState"));
+    state->setFixedWidth(32);
+    stateRow->addWidget(state);
+    stateRow->addSpacing(8);
+    stateRow->addWidget(label(QStringLiteral("Zip")));
+    QLineEdit* zip = edit(QStringLiteral("eFuneralZip"));
+    zip->setMaxLength(5);
+    zip->setFixedWidth(56);
+    stateRow->addWidget(zip);
+    stateRow->addStretch();
+    grid->addLayout(stateRow, 2, 2, 1, 4);
+
+    grid->addWidget(label(QStringLiteral("Contact Name")), 3, 0);
+    grid->addWidget(edit(QStringLiteral("eFuneralContactName")), 3, 1);
+    grid->addWidget(label(QStringLiteral("Email address")), 3, 2);
+    grid->addWidget(edit(QStringLiteral("eFuneralEmail")), 3, 3, 1, 3);
+
+    grid->addWidget(label(QStringLiteral("Phone Number")), 4, 0);
+    grid->addWidget(edit(QStringLiteral("eFuneralPhone")), 4, 1);
+    grid->addWidget(label(QStringLiteral("Admin Pass")), 4, 2);
+    QLineEdit* pass = edit(QStringLiteral("eAdminPass"));
+    pass->setEchoMode(QLineEdit::Password);
+    grid->addWidget(pass, 4, 3, 1, 3);
+
+    grid->addWidget(label(QStringLiteral("Default Folder Location")), 5, 0);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->setSpacing(2);
+    QLineEdit* folder = edit(QStringLiteral("eDefaultFolder"));
+    folder->installEventFilter(this);
+    folderRow->addWidget(folder);
+    auto* browse = new QToolButton(box);
+    browse->setObjectName(QStringLiteral("btn_DefaultFolderBrowse"));
+    browse->setText(QStringLiteral("..."));
+    folderRow->addWidget(browse);
+    grid->addLayout(folderRow, 5, 1, 1, 3);
+    m_maximized = checkBox(QStringLiteral("Start Maximized"), QStringLiteral("chb_Maximized"), box);
+    grid->addWidget(m_maximized, 5, 4, 1, 2);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+
+    connect(browse, &QToolButton::clicked, this, [this, folder] {
+        const QString chosen = m_ctx.dialogs->chooseFolder(QStringLiteral("Default Folder Location"), m_folderChooserStart);
+        if (!chosen.isEmpty()) folder->setText(chosen);
+    });
+    return box;
+}
+
+QWidget* TfAdmin::buildBurningGroup()
+{
+    QGroupBox* box = group(QStringLiteral(" Burning "), QStringLiteral("gb_Burning"), this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(new QLabel(QStringLiteral("Burn with"), box));
+    auto* burner = new QLineEdit(box);
+    burner->setObjectName(QStringLiteral("eBurner"));
+    m_edits.insert(burner->objectName(), burner);
+    row->addWidget(burner);
+    auto* browse = new QToolButton(box);
+    browse->setObjectName(QStringLiteral("JvSpeedButton3"));
+    browse->setText(QStringLiteral("..."));
+    row->addWidget(browse);
+    connect(browse, &QToolButton::clicked, this, &TfAdmin::JvSpeedButton3Click);
+    return box;
+}
+
+QWidget* TfAdmin::buildScanningGroup()
+{
+    QGroupBox* box = group(QStringLiteral(" Scanning "), QStringLiteral("gb_Scanning"), this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("Scan with"), box), 0, 0);
+    m_twainSources = new QComboBox(box);
+    m_twainSources->setObjectName(QStringLiteral("cbTwainSource"));
+    grid->addWidget(m_twainSources, 0, 1, 1, 4);
+    auto* test = new QToolButton(box);
+    test->setObjectName(QStringLiteral("sb_TestScan"));
+    test->setText(QStringLiteral("Test"));
+    test->setToolTip(QStringLiteral("Test the selected resolution"));
+    grid->addWidget(test, 0, 5);
+
+    m_showTwainSource = checkBox(QStringLiteral("Display the TWAIN source"), QStringLiteral("chb_ShowTwainSource"), box);
+    grid->addWidget(m_showTwainSource, 1, 1);
+    m_useScanDpi = checkBox(QStringLiteral("Use Scan DPI"), QStringLiteral("chb_UseScanDPI"), box);
+    grid->addWidget(m_useScanDpi, 1, 2);
+    auto* dpi = new QLineEdit(box);
+    dpi->setObjectName(QStringLiteral("eScanDPI"));
+    dpi->setFixedWidth(40);
+    m_edits.insert(dpi->objectName(), dpi);
+    grid->addWidget(dpi, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("dpi"), box), 1, 4);
+    grid->setColumnStretch(4, 1);
+    return box;
+}
+
+QWidget* TfAdmin::buildSoundGroup()
+{
+    QGroupBox* box = group(QStringLiteral(" Sound /needed for themes preview/ "), QStringLiteral("gb_Sound"), this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(new QLabel(QStringLiteral("Audio Devices"), box));
+    m_audioDevices = new QComboBox(box);
+    m_audioDevices->setObjectName(QStringLiteral("cb_AudioDevices"));
+    row->addWidget(m_audioDevices, 1);
+    return box;
+}
+
+QWidget* TfAdmin::buildAgentGroup()
+{
+    QGroupBox* box = group(QStringLiteral(" Vellora Agent "), QStringLiteral("gb_Agent"), this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setVerticalSpacing(2);
+    m_autostart = checkBox(QStringLiteral("Autostart on system startup"), QStringLiteral("chb_AutostartAgent"), box);
+    m_autoDownload = checkBox(QStringLiteral("Automatically Download My Completed Projects"),
+                              QStringLiteral("chb_AutoDownload"), box);
+    m_launchAgent = checkBox(QStringLiteral("Launch on Vellora start"), QStringLiteral("chb_LaunchAgent"), box);
+    grid->addWidget(m_autostart, 0, 0);
+    grid->addWidget(m_autoDownload, 0, 1, 1, 3);
+    grid->addWidget(m_launchAgent, 1, 0);
+    auto* intervalLabel = new QLabel(QStringLiteral("Check Interval /min/"), box);
+    intervalLabel->setObjectName(QStringLiteral("lbl_CheckInterval"));
+    auto* interval = new QLineEdit(box);
+    interval->setObjectName(QStringLiteral("eCheckInterval"));
+    interval->setFixedWidth(26);
+    m_edits.insert(interval->objectName(), interval);
+    auto* minutes = new QLabel(QStringLiteral("minutes"), box);
+    minutes->setObjectName(QStringLiteral("lbl_CheckMinutes"));
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(intervalLabel);
+    intervalRow->addWidget(interval);
+    intervalRow->addWidget(minutes);
+    intervalRow->addStretch();
+    grid->addLayout(intervalRow, 1, 1, 1, 3);
+
+    const QString hint = replacedHintText(box->objectName());
+    for (QWidget* w : std::initializer_list<QWidget*>{box, m_autostart, m_autoDownload, m_launchAgent, intervalLabel,
+                                                      interval, minutes})
+        w->setToolTip(hint);
+    connect(m_launchAgent, &QCheckBox::clicked, this, &TfAdmin::chb_LaunchAgentClick);
+    return box;
+}
+
+QWidget* TfAdmin::buildButtonRow(const PictureStore& pictures)
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    const QString& appDir = pictures.appDir();
+    const auto icon = [&](const char* name) { return pictures.file(artwork_files::folder(appDir) + QLatin1String(name)); };
+    QPushButton* bug = bottomButton(QStringLiteral("Support Us"), QStringLiteral("JvSpeedButton_Bug"), 117,
+                                    icon("icon_support.png"), row);
+    bug->setToolTip(QStringLiteral("Send a bug report or an advice to the %1 team").arg(m_ctx.install.makerName));
+    QPushButton* connectButton = bottomButton(QStringLiteral("Connect"), QStringLiteral("SpeedButton_Connect"), 103,
+                                              icon("icon_connect.png"), row);
+    connectButton->setToolTip(QStringLiteral("Log in to %1").arg(m_ctx.install.serviceSiteName));
+    QPushButton* cancel = bottomButton(QStringLiteral("Cancel"), QStringLiteral("JvSpeedButton2"), 103,
+                                       icon("icon_cancel.png"), row);
+    QPushButton* ok = bottomButton(QStringLiteral("OK"), QStringLiteral("JvSpeedButton1"), 103, icon("icon_ok.png"), row);
+    for (QPushButton* b : {bug, connectButton, cancel, ok}) layout->addWidget(b);
+    connect(bug, &QPushButton::clicked, this, &TfAdmin::JvSpeedButton_BugClick);
+    connect(connectButton, &QPushButton::clicked, this, &TfAdmin::SpeedButton_ConnectClick);
+    connect(cancel, &QPushButton::clicked, this, &TfAdmin::JvSpeedButton2Click);
+    connect(ok, &QPushButton::clicked, this, &TfAdmin::JvSpeedButton1Click);
+    return row;
+}
+
+// Until the scanning part takes the group over: its boxes and resolution follow the settings.
+void TfAdmin::installDefaultScanningSteps()
+{
+    scanningOpen = [this] {
+        m_showTwainSource->setChecked(m_ctx.settings.ShowTwainSource);
+        m_useScanDpi->setChecked(m_ctx.settings.UseScanDpi);
+        m_edits.value(QStringLiteral("eScanDPI"))->setText(QString::number(m_ctx.settings.ScanDpi));
+    };
+    scanningOk = [this] {
+        m_ctx.settings.ShowTwainSource = m_showTwainSource->isChecked();
+        m_ctx.settings.ScanDpi = decimalIntegerOf(m_edits.value(QStringLiteral("eScanDPI"))->text());
+        m_ctx.settings.UseScanDpi = m_useScanDpi->isChecked();
+    };
+}
+
+void TfAdmin::showFields(const AdminFields& f)
+{
+    const auto put = [this](const char* name, const QString& text) { m_edits.value(QLatin1String(name))->setText(text); };
+    put("eFuneralHomeName", f.FuneralHomeName);
+    put("eFuneralAddress", f.FuneralHomeAddress);
+    put("eFuneralCity", f.FuneralHomeCity);
+    put("eFuneralState", f.FuneralHomeState);
+    put("eFuneralZip", f.FuneralHomeZip);
+    put("eFuneralContactName", f.FuneralHomeContact);
+    put("eFuneralPhone", f.FuneralHomePhone);
+    put("eFuneralEmail", f.FuneralHomeEmail);
+    put("eAdminPass", f.AdminPassword);
+    put("eDefaultFolder", f.DefaultFolder);
+    m_maximized->setChecked(f.StartMaximized);
+    put("eBurner", f.BurnerApp);
+    m_launchAgent->setChecked(f.LaunchAgent);
+    m_autoDownload->setChecked(f.AutoDownload);
+    m_autostart->setChecked(f.AutoStartAgent);
+    put("eCheckInterval", f.CheckInterval);
+}
+
+AdminFields TfAdmin::fieldsFromControls() const
+{
+    const auto text = [this](const char* name) { return m_edits.value(QLatin1String(name))->text(); };
+    AdminFields f;
+    f.FuneralHomeName = text("eFuneralHomeName");
+    f.FuneralHomeAddress = text("eFuneralAddress");
+    f.FuneralHomeCity = text("eFuneralCity");
+    f.FuneralHomeState = text("eFuneralState");
+    f.FuneralHomeZip = text("eFuneralZip");
+    f.FuneralHomeContact = text("eFuneralContactName");
+    f.FuneralHomePhone = text("eFuneralPhone");
+    f.FuneralHomeEmail = text("eFuneralEmail");
+    f.AdminPassword = text("eAdminPass");
+    f.DefaultFolder = text("eDefaultFolder");
+    f.StartMaximized = m_maximized->isChecked();
+    f.BurnerApp = text("eBurner");
+    f.AutoStartAgent = m_autostart->isChecked();
+    f.AutoDownload = m_autoDownload->isChecked();
+    f.LaunchAgent = m_launchAgent->isChecked();
+    f.CheckInterval = text("eCheckInterval");
+    return f;
+}
+
+void TfAdmin::fillAudioDevices()
+{
+    m_audioDevices->clear();
+    QStringList devices;
+    if (GetAudioDevices(m_ctx, devices))
+        m_audioDevices->addItems(devices);
+    else
+        m_audioDevices->addItem(kNoSoundCardEntry);
+    m_audioDevices->setCurrentIndex(m_audioDevices->count() > 0 ? 0 : -1);
+}
+
+void TfAdmin::fillControls()
+{
+    // A failure while filling is logged; the dialog opens with what was filled.
+    try {
+        const AdminFields fields = adminFieldsFromSettings(m_ctx);
+        showFields(fields);
+        if (scanningOpen) scanningOpen();
+        fillAudioDevices();
+    } catch (const std::exception& e) {
+        LogIt(m_ctx, QString::fromStdString(e.what()));
+    }
+}
+
+void TfAdmin::Open()
+{
+    fillControls();
+    runModal(m_ctx, *this);
+}
+
+void TfAdmin::JvSpeedButton1Click()
+{
+    m_ctx.playClickSound();
+    const AdminOkResult result =
+        applyAdminOk(m_ctx, fieldsFromControls(), scanningOk, [this] { return SaveUserData_db(m_ctx); });
+    switch (result) {
+    case AdminOkResult::FolderMissing:
+        m_ctx.dialogs->info(QStringLiteral("Select folder!"));
+        m_edits.value(QStringLiteral("eDefaultFolder"))->setFocus();
+        return;
+    case AdminOkResult::NameMissing:
+        m_ctx.dialogs->info(QStringLiteral("Please enter a name!"));
+        m_edits.value(QStringLiteral("eFuneralHomeName"))->setFocus();
+        return;
+    case AdminOkResult::Saved:
+        accept();
+        return;
+    }
+}
+
+void TfAdmin::JvSpeedButton2Click()
+{
+    m_ctx.playClickSound();
+    Log_Event(m_ctx, 35);
+    reject();
+}
+
+void TfAdmin::JvSpeedButton3Click()
+{
+    const QString chosen = m_ctx.dialogs->chooseFile(QStringLiteral("Burn with"), QString(), QString());
+    if (!chosen.isEmpty()) m_edits.value(QStringLiteral("eBurner"))->setText(chosen);
+}
+
+void TfAdmin::JvSpeedButton_BugClick()
+{
+    m_ctx.playClickSound();
+    TfBugReport report(this);
+    report.clearReport();
+    report.onSend = bugReportSender;
+    runModal(m_ctx, report);
+}
+
+void TfAdmin::SpeedButton_ConnectClick()
+{
+    m_ctx.playClickSound();
+    LoginToService(m_ctx, true);
+}
+
+void TfAdmin::chb_LaunchAgentClick()
+{
+    if (isVisible() && m_launchAgent->isChecked()) startAgent();
+}
+
+void TfAdmin::startAgent()
+{
+    const QString& appDir = m_ctx.settings.AppDir;
+    m_ctx.shell->startProgram(appDir + QLatin1String(program_names::kAgent), {}, appDir, false);
+}
+
+void TfAdmin::eDefaultFolderEnter()
+{
+    m_folderChooserStart = m_ctx.settings.DefaultFolder;
+}
+
+void TfAdmin::eDefaultFolderExit()
+{
+    createDefaultFolder(m_edits.value(QStringLiteral("eDefaultFolder"))->text());
+}
+
+bool TfAdmin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched->objectName() == QLatin1String("eDefaultFolder")) {
+        if (event->type() == QEvent::FocusIn) eDefaultFolderEnter();
+        if (event->type() == QEvent::FocusOut) eDefaultFolderExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vl

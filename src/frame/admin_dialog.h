@@ -1,0 +1,77 @@
+#pragma once
+
+#include "admin_settings.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace vl {
+
+struct AppContext;
+class PictureStore;
+class TfBugReport;
+
+// "Settings": the funeral home's details, the administrator password, the default folder, the
+// burner, the scanner, the sound devices and the agent's options. Created once with the main window
+// and shown by Open() for as long as the program runs. Its decisions live in admin_settings.h.
+class TfAdmin final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfAdmin)
+public:
+    TfAdmin(AppContext& ctx, const PictureStore& pictures, QWidget* parent);
+
+    // Fills the controls from the settings and shows the dialog modally.
+    void Open();
+    // Fills the controls only (Open without showing).
+    void fillControls();
+
+    void JvSpeedButton1Click();  // OK
+    void JvSpeedButton2Click();  // Cancel
+    void JvSpeedButton3Click();  // burner browse
+    void JvSpeedButton_BugClick();
+    void SpeedButton_ConnectClick();
+    void chb_LaunchAgentClick();
+    void eDefaultFolderEnter();
+    void eDefaultFolderExit();
+
+    // The Scanning group's open and OK steps; the scanning part of the program replaces them.
+    std::function<void()> scanningOpen;
+    std::function<void()> scanningOk;
+    // What OK of the bug report sends; set by the error capture.
+    std::function<void(TfBugReport& report)> bugReportSender;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildAdministratorGroup();
+    QWidget* buildBurningGroup();
+    QWidget* buildScanningGroup();
+    QWidget* buildSoundGroup();
+    QWidget* buildAgentGroup();
+    QWidget* buildButtonRow(const PictureStore& pictures);
+    void installDefaultScanningSteps();
+    AdminFields fieldsFromControls() const;
+    void showFields(const AdminFields& fields);
+    void fillAudioDevices();
+    void startAgent();
+
+    AppContext& m_ctx;
+    QString m_folderChooserStart;
+    QHash<QString, QLineEdit*> m_edits;
+    QCheckBox* m_maximized = nullptr;
+    QCheckBox* m_autostart = nullptr;
+    QCheckBox* m_autoDownload = nullptr;
+    QCheckBox* m_launchAgent = nullptr;
+    QCheckBox* m_showTwainSource = nullptr;
+    QCheckBox* m_useScanDpi = nullptr;
+    QComboBox* m_twainSources = nullptr;
+    QComboBox* m_audioDevices = nullptr;
+};
+
+} // namespace vl

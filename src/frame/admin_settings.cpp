@@ -1,0 +1,90 @@
+#include "admin_settings.h"
+
+#include "app_context.h"
+#include "event_journal.h"
+#include "settings_store.h"
+
+#include "platform/app_paths.h"
+#include "platform/vl_error.h"
+
+#include <QDir>
+
+namespace vl {
+
+AdminFields adminFieldsFromSettings(AppContext& ctx)
+{
+    LoadAgentFlags(ctx);
+    const AppSettings& s = ctx.settings;
+    AdminFields f;
+    f.FuneralHomeName = s.FuneralHomeName;
+    f.FuneralHomeAddress = s.FuneralHomeAddress;
+    f.FuneralHomeCity = s.FuneralHomeCity;
+    f.FuneralHomeState = s.FuneralHomeState;
+    f.FuneralHomeZip = s.FuneralHomeZip;
+    f.FuneralHomeContact = s.FuneralHomeContact;
+    f.FuneralHomePhone = s.FuneralHomePhone;
+    f.FuneralHomeEmail = s.FuneralHomeEmail;
+    f.AdminPassword = s.AdminPassword;
+    f.DefaultFolder = s.DefaultFolder;
+    f.StartMaximized = s.StartMaximized;
+    f.BurnerApp = s.BurnerApp;
+    f.LaunchAgent = s.LaunchAgent;
+    f.AutoDownload = s.AutoDownload;
+    f.AutoStartAgent = s.AutoStartAgent;
+    f.CheckInterval = QString::number(s.CheckInterval);
+    return f;
+}
+
+QString defaultFolderFromText(const QString& text)
+{
+    return withTrailingSeparator(text);
+}
+
+bool createDefaultFolder(const QString& text)
+{
+    return !text.isEmpty() && QDir().mkpath(defaultFolderFromText(text));
+}
+
+int decimalIntegerOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok) throw VlError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& f, const std::function<void()>& scanningOk,
+                           const std::function<bool()>& sendDetails)
+{
+    if (f.DefaultFolder.isEmpty()) return AdminOkResult::FolderMissing;
+    if (f.FuneralHomeName.isEmpty()) return AdminOkResult::NameMissing;
+
+    AppSettings& s = ctx.settings;
+    s.FuneralHomeName = f.FuneralHomeName;
+    s.FuneralHomeAddress = f.FuneralHomeAddress;
+    s.FuneralHomeCity = f.FuneralHomeCity;
+    s.FuneralHomeState = f.FuneralHomeState;
+    s.FuneralHomeZip = f.FuneralHomeZip;
+    s.FuneralHomeContact = f.FuneralHomeContact;
+    s.FuneralHomePhone = f.FuneralHomePhone;
+    s.FuneralHomeEmail = f.FuneralHomeEmail;
+    s.AdminPassword = f.AdminPassword;
+    s.DefaultFolder = defaultFolderFromText(f.DefaultFolder);
+    createDefaultFolder(f.DefaultFolder);
+    s.StartMaximized = f.StartMaximized;
+    s.BurnerApp = f.BurnerApp;
+
+    if (scanningOk) scanningOk();
+
+    s.AutoStartAgent = f.AutoStartAgent;
+    s.AutoDownload = f.AutoDownload;
+    s.LaunchAgent = f.LaunchAgent;
+    s.CheckInterval = decimalIntegerOf(f.CheckInterval);
+
+    SaveSettings(ctx);
+    if (sendDetails) sendDetails();
+    Log_Event(ctx, 34);
+    return AdminOkResult::Saved;
+}
+
+} // namespace vl

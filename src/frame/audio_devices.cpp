@@ -1,0 +1,33 @@
+#include "audio_devices.h"
+
+#include "activity_log.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+#include <exception>
+
+namespace vl {
+
+namespace {
+constexpr qsizetype kDeviceNameLength = 31;  // the length of a device's product name field
+} // namespace
+
+bool SoundCardPresent()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+bool GetAudioDevices(AppContext& ctx, QStringList& list)
+{
+    try {
+        for (const QAudioDevice& device : QMediaDevices::audioOutputs())
+            list.append(device.description().left(kDeviceNameLength));
+        return true;
+    } catch (const std::exception& e) {
+        LogIt(ctx, QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+} // namespace vl

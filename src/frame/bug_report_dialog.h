@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace vl {
+
+// "Bug Report": an issue title and a description, with the screen capture that belongs to the
+// report (empty when there is none). What OK sends is set by the error capture through `onSend`;
+// the dialog closes after it whatever it returns.
+class TfBugReport final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfBugReport)
+public:
+    explicit TfBugReport(QWidget* parent = nullptr);
+
+    void clearReport();
+    QString issue() const;
+    QString description() const;
+    void setIssue(const QString& text);
+    void setDescription(const QString& text);
+    QString captureFile;
+
+    std::function<void(TfBugReport& report)> onSend;
+
+    void JvSpeedButton1Click();
+    void JvSpeedButton2Click();
+
+private:
+    QLineEdit* m_issue = nullptr;
+    QPlainTextEdit* m_description = nullptr;
+};
+
+} // namespace vl

@@ -1,0 +1,130 @@
+#include "demo_screenshots.h"
+
+#include "admin_dialog.h"
+#include "app_context.h"
+#include "main_pages.h"
+#include "main_window.h"
+#include "vellora_program.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTextStream>
+#include <QTimer>
+
+namespace vl {
+
+namespace {
+
+constexpr int kSettleMs = 400;
+
+void settle()
+{
+    QTimer timer;
+    timer.start(kSettleMs);
+    QEventLoop loop;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void report(const QString& kind, const QString& text)
+{
+    QTextStream(stderr) << "[" << kind << "] " << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))
+                        << Qt::endl;
+}
+
+// Answers every message and question at once, as a cautious user would: No, Cancel, nothing chosen.
+class UnattendedDialogs final : public Dialogs {
+public:
+    void info(const QString& text) override { report(QStringLiteral("info"), text); }
+    void error(const QString& text) override { report(QStringLiteral("error"), text); }
+    bool askYesNo(const QString& text) override
+    {
+        report(QStringLiteral("question, answered No"), text);
+        return false;
+    }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        report(QStringLiteral("question, answered Cancel"), text);
+        return Answer::Cancel;
+    }
+    bool inputText(const QString&, const QString& prompt, QString&, bool) override
+    {
+        report(QStringLiteral("input, cancelled"), prompt);
+        return false;
+    }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+DemoScreenshots::DemoScreenshots(AppContext& ctx, QString folder) : m_ctx(ctx), m_folder(std::move(folder)) {}
+
+QString DemoScreenshots::folderFromEnvironment()
+{
+    return qEnvironmentVariable("VELLORA_DEMO_SCREENSHOTS");
+}
+
+void DemoScreenshots::save(QWidget& widget, const QString& name)
+{
+    const QString path = QDir(m_folder).filePath(QStringLiteral("%1_%2.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name));
+    if (widget.grab().save(path)) report(QStringLiteral("screenshot"), path);
+}
+
+void DemoScreenshots::prepare()
+{
+    QDir().mkpath(m_folder);
+    m_ctx.dialogs = std::make_unique<UnattendedDialogs>();
+    // The program's own dialogs are pictured and answered at once; the login dialog gets the demo account.
+    m_ctx.runModal = [this](QDialog& dialog) {
+        dialog.show();
+        settle();
+        auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("edb_UserName"));
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edb_Pass"));
+        auto* ok = dialog.findChild<QAbstractButton*>(QStringLiteral("btn_OK"));
+        if (user && password && ok) {
+            user->setText(qEnvironmentVariable("VELLORA_DEMO_USER", QStringLiteral("demo")));
+            password->setText(qEnvironmentVariable("VELLORA_DEMO_PASSWORD", QStringLiteral("demo")));
+            save(dialog, QStringLiteral("login"));
+            ok->click();
+        } else {
+            save(dialog, dialog.objectName());
+        }
+        if (dialog.isVisible()) dialog.reject();
+        return dialog.result();
+    };
+}
+
+void DemoScreenshots::scheduleTour(VelloraProgram& program)
+{
+    QTimer::singleShot(kSettleMs, [this, &program] { tour(program); });
+}
+
+void DemoScreenshots::tour(VelloraProgram& program)
+{
+    TfMain& main = program.mainWindow();
+    report(QStringLiteral("page after start"), main.activePageName());
+    report(QStringLiteral("status"), main.findChild<QWidget*>(QStringLiteral("StatusPanel1"))->property("text").toString());
+    for (const QString& page : allPages()) {
+        main.showPage(page);
+        settle();
+        save(main, page);
+    }
+    main.showPage(page_names::kStart);
+
+    TfAdmin* settings = main.settingsDialog();
+    settings->fillControls();
+    settings->show();
+    settle();
+    save(*settings, QStringLiteral("Settings"));
+    settings->hide();
+
+    main.close();
+    QCoreApplication::quit();
+}
+
+} // namespace vl

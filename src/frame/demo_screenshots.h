@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vl {
+
+struct AppContext;
+class VelloraProgram;
+
+// The README demo's unattended run (VELLORA_DEMO_SCREENSHOTS=<folder>): messages go to the standard
+// error output instead of message boxes, the login dialog is filled with VELLORA_DEMO_USER and
+// VELLORA_DEMO_PASSWORD, and once the main window is up every page, the settings dialog and the
+// login dialog are saved as PNG pictures in the folder; then the program quits. Never part of a
+// normal start.
+class DemoScreenshots final {
+public:
+    DemoScreenshots(AppContext& ctx, QString folder);
+
+    // Before the start-up sequence: dialogs that never wait for a user.
+    void prepare();
+    // After it: takes the pictures from the event loop, then quits the application.
+    void scheduleTour(VelloraProgram& program);
+
+    static QString folderFromEnvironment();
+
+private:
+    void save(QWidget& widget, const QString& name);
+    void tour(VelloraProgram& program);
+
+    AppContext& m_ctx;
+    QString m_folder;
+    int m_count = 0;
+};
+
+} // namespace vl

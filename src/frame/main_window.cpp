@@ -1,0 +1,440 @@
+#include "main_window.h"
+
+#include "admin_dialog.h"
+#include "app_context.h"
+#include "artwork_files.h"
+#include "event_journal.h"
+#include "form_layout.h"
+#include "image_button.h"
+#include "main_pages.h"
+#include "modal_run.h"
+#include "pass_dialog.h"
+#include "picture_store.h"
+#include "start_request.h"
+
+#include "platform/program_names.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace vl {
+
+namespace {
+
+using namespace form_measures;
+
+void paintWhite(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+}
+
+QLabel* pictureLabel(const QString& name, const QPixmap& picture, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setScaledContents(true);
+    label->setPixmap(picture);
+    return label;
+}
+
+// Pages and the routines whose default is to move there (until the page's own Part registers them).
+struct DefaultMove {
+    const char* routine;
+    const QString& page;
+};
+
+int footerButtonWidth(const QString& name)
+{
+    if (name == QLatin1String("btn_1_OrderSupplies") || name == QLatin1String("btn_8_Submit")) return kWideFooterButton;
+    return kFooterButton.width();
+}
+
+const char* const kPageTitles[] = {
+    "", "New Tribute", "Scan Pages", "Review and Submit", "Completed Tributes", "Order Supplies", "Order Summary",
+};
+
+} // namespace
+
+TfMain::TfMain(AppContext& ctx, const PictureStore& pictures, const WebLinks& links, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_pictures(pictures), m_links(links)
+{
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QLatin1String(program_names::kMain));
+    setMinimumSize(kMinimumWindow);
+    resize(kInitialWindow);
+
+    buildFrame();
+    buildPages();
+    buildFooterButtons();
+    buildStatusBar();
+    installDefaultRoutines();
+    m_admin = new TfAdmin(ctx, pictures, this);
+
+    // As the window is created: laid out, the Start page active, its footer showing.
+    FormResize();
+    m_pages->setCurrentWidget(page(page_names::kStart));
+    pcMainChange();
+}
+
+TfMain::~TfMain()
+{
+    m_ctx.status.changed = nullptr;
+}
+
+void TfMain::buildFrame()
+{
+    m_background = pictureLabel(QStringLiteral("Image1"), m_pictures.file(artwork_files::background(m_pictures.appDir())), this);
+
+    m_panelForm = new QWidget(this);
+    m_panelForm->setObjectName(QStringLiteral("panel_Form"));
+    m_panelForm->setFixedSize(kPanelForm);
+    paintWhite(m_panelForm);
+
+    m_header = pictureLabel(QStringLiteral("Image_Header"), m_pictures.file(artwork_files::header(m_pictures.appDir())),
+                            m_panelForm);
+    m_header->setGeometry(0, 0, kPanelForm.width(), kHeaderHeight);
+    m_footer = pictureLabel(QStringLiteral("Image_Footer"), m_pictures.file(artwork_files::footer(m_pictures.appDir())),
+                            m_panelForm);
+    m_footer->setGeometry(0, kPanelForm.height() - kFooterHeight, kPanelForm.width(), kFooterHeight);
+    for (QLabel* linkPicture : {m_header, m_footer}) {
+        linkPicture->setMouseTracking(true);
+        linkPicture->installEventFilter(this);
+    }
+
+    m_middle = new QWidget(m_panelForm);
+    m_middle->setObjectName(QStringLiteral("Panel_Middle"));
+    m_middle->setGeometry(0, kHeaderHeight, kPanelForm.width(), kPanelForm.height() - kHeaderHeight - kFooterHeight);
+    paintWhite(m_middle);
+}
+
+void TfMain::buildPages()
+{
+    m_pages = new QTabWidget(m_middle);
+    m_pages->setObjectName(QStringLiteral("pcMain"));
+    m_pages->setDocumentMode(true);
+    // The page selectors stay out of view: pages change only by code.
+    m_pages->tabBar()->hide();
+    m_pages->setGeometry(0, 0, m_middle->width(), m_middle->height());
+
+    const QStringList pages = allPages();
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        auto* tab = new QWidget;
+        tab->setObjectName(pages[i]);
+        paintWhite(tab);
+        auto* panel = new QWidget(tab);
+        panel->setObjectName(pagePanelName(pages[i]));
+        panel->setGeometry(QRect(QPoint(0, 0), kPagePanel));
+        paintWhite(panel);
+        if (i == 0) {
+            buildStartPage(panel);
+        } else {
+            auto* title = new QLabel(QLatin1String(kPageTitles[i]), panel);
+            title->setObjectName(pagePanelName(pages[i]) + QStringLiteral("_Title"));
+            title->setStyleSheet(QStringLiteral("color: #2f4a6b; font-family: 'DejaVu Serif'; font-size: 21px;"));
+            title->setGeometry(24, 12, kPagePanel.width() - 48, 32);
+            auto* rule = new QWidget(panel);
+            rule->setStyleSheet(QStringLiteral("background: #bfa264;"));
+            rule->setGeometry(25, 46, 64, 2);
+        }
+        m_pages->addTab(tab, pages[i]);
+    }
+}
+
+void TfMain::buildStartPage(QWidget* panel)
+{
+    const struct {
+        const char* button;
+        const char* label;
+        const char* caption;
+    } entries[] = {
+        {"btn_1_NewTribute", "lbl_1_NewTribute", "New Tribute"},
+        {"btn_1_Burn", "lbl_1_Burn", "Burn DVDs"},
+        {"btn_1_Print", "lbl_1_Print", "Print Artwork"},
+    };
+    for (const auto& entry : entries) {
+        const QString button = QLatin1String(entry.button);
+        makeButton(button, kStartButton, panel);
+        auto* link = new QLabel(QLatin1String(entry.caption), panel);
+        link->setObjectName(QLatin1String(entry.label));
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral("color: #2f4a6b; font-weight: bold; font-size: 19px;"));
+        link->adjustSize();
+        link->setProperty("vl_clickRoutine", clickRoutineOf(button));
+        link->installEventFilter(this);
+    }
+}
+
+ImageButton* TfMain::makeButton(const QString& name, QSize size, QWidget* parent)
+{
+    auto* button = new ImageButton(name, size, m_pictures, parent);
+    button->onMouseEnter = [this] { m_ctx.playMouseSound(); };
+    connect(button, &QAbstractButton::clicked, this, [this, name] { runRoutine(clickRoutineOf(name)); });
+    return button;
+}
+
+void TfMain::buildFooterButtons()
+{
+    for (const QString& name : allFooterButtons()) {
+        ImageButton* button = makeButton(name, QSize(footerButtonWidth(name), kFooterButton.height()), m_panelForm);
+        button->raise();
+    }
+}
+
+void TfMain::buildStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setStyleSheet(QStringLiteral(
+        "QStatusBar { background: rgba(255, 255, 255, 170); border-top: 1px solid #b7c5d4; }"
+        "QStatusBar::item { border: none; } QLabel { color: #2f4a6b; font-size: 11px; padding-left: 4px; }"));
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(m_ctx.status.text(static_cast<StatusBarTexts::Panel>(i)), m_statusBar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        // At least the panel's width; the version panel grows rather than cut its text.
+        panel->setMinimumWidth(kStatusPanelWidths[i]);
+        if (i == 0) panel->setFixedWidth(kStatusPanelWidths[i]);
+        m_statusBar->addWidget(panel, i == 2 ? 1 : 0);
+        m_statusPanels[i] = panel;
+    }
+    m_ctx.status.changed = [this](StatusBarTexts::Panel panel, const QString& text) {
+        m_statusPanels[panel]->setText(text);
+    };
+}
+
+void TfMain::installDefaultRoutines()
+{
+    using namespace page_names;
+    // Until the pages' own Parts register their routines, each action only moves where it leads.
+    const DefaultMove moves[] = {
+        {"btn_1_NewTributeClick", kNewTribute}, {"btn_1_BurnClick", kDownload},
+        {"btn_1_PrintClick", kDownload},        {"btn_1_OrderSuppliesClick", kOrderSupplies},
+        {"btn_2_CancelClick", kStart},          {"btn_2_NextClick", kScan},
+        {"btn_3_BackClick", kNewTribute},       {"btn_3_NextClick", kUpload},
+        {"btn_4_BackClick", kScan},             {"btn_4_FinishClick", kStart},
+        {"btn_5_CloseClick", kStart},           {"btn_7_CancelClick", kStart},
+        {"btn_7_NextClick", kOrderSubmit},      {"btn_8_BackClick", kOrderSupplies},
+        {"btn_8_SubmitClick", kStart},
+    };
+    for (const DefaultMove& move : moves) {
+        const QString target = move.page;
+        setRoutine(QLatin1String(move.routine), [this, target] { showPage(target); });
+    }
+    setRoutine(QStringLiteral("btn_3_ScanClick"), [] {});
+    setRoutine(QStringLiteral("btn_updateClick"), [] {});
+    for (int n = 1; n <= 5; ++n) setRoutine(QStringLiteral("btn_%1_OptionsClick").arg(n), [this] { OptionsClick(); });
+    setRoutine(QStringLiteral("btn_1_DemoClick"), [this] {
+        m_ctx.playClickSound();
+        m_ctx.shell->open(m_links.DemoPageUrl);
+    });
+}
+
+void TfMain::setRoutine(const QString& name, std::function<void()> routine)
+{
+    m_routines.insert(name, std::move(routine));
+}
+
+bool TfMain::runRoutine(const QString& name)
+{
+    const auto it = m_routines.constFind(name);
+    if (it == m_routines.constEnd() || !*it) return false;
+    const std::function<void()> routine = *it;  // the routine may replace itself while it runs
+    routine();
+    return true;
+}
+
+QWidget* TfMain::page(const QString& pageName) const
+{
+    return m_pages->findChild<QWidget*>(pageName);
+}
+
+QString TfMain::activePageName() const
+{
+    QWidget* current = m_pages->currentWidget();
+    return current ? current->objectName() : QString();
+}
+
+void TfMain::showPage(const QString& pageName)
+{
+    if (QWidget* target = page(pageName)) m_pages->setCurrentWidget(target);
+    pcMainChange();
+}
+
+void TfMain::pcMainChange()
+{
+    for (const QString& name : allFooterButtons())
+        if (auto* button = m_panelForm->findChild<QWidget*>(name)) button->hide();
+    const QString active = activePageName();
+    for (const QString& name : footerButtonsRightToLeft(active))
+        if (auto* button = m_panelForm->findChild<QWidget*>(name)) button->show();
+    if (active == page_names::kNewTribute)
+        if (auto* name = findChild<QWidget*>(QStringLiteral("eName"))) name->setFocus();
+}
+
+void TfMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfMain::FormResize()
+{
+    m_background->setGeometry(rect());
+    const int statusHeight = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    m_panelForm->move(panelFormPosition(size(), m_panelForm->size(), statusHeight));
+    layoutStartPage();
+    layoutFooter();
+    layoutPageParts();
+    m_header->update();
+    m_footer->update();
+}
+
+void TfMain::layoutStartPage()
+{
+    QWidget* panel = findChild<QWidget*>(pagePanelName(page_names::kStart));
+    const StartButtonsPlace place = startButtonsPlace(panel->size(), kStartButton);
+    const char* const buttons[] = {"btn_1_NewTribute", "btn_1_Burn", "btn_1_Print"};
+    const char* const labels[] = {"lbl_1_NewTribute", "lbl_1_Burn", "lbl_1_Print"};
+    for (int i = 0; i < 3; ++i) {
+        panel->findChild<QWidget*>(QLatin1String(buttons[i]))->move(place.left, place.tops[i]);
+        panel->findChild<QWidget*>(QLatin1String(labels[i]))->move(place.labelLeft, place.tops[i] + place.labelTopOffset);
+    }
+}
+
+void TfMain::layoutFooter()
+{
+    const int pageWidth = findChild<QWidget*>(pagePanelName(page_names::kStart))->width();
+    const int top = footerButtonTop(m_footer->y(), m_footer->height(), kFooterButton.height());
+    for (const QString& pageName : allPages()) {
+        const QStringList names = footerButtonsRightToLeft(pageName);
+        QVector<int> widths;
+        for (const QString& name : names) widths << m_panelForm->findChild<QWidget*>(name)->width();
+        const QVector<int> lefts = footerLeftsRightToLeft(pageWidth, widths);
+        for (qsizetype i = 0; i < names.size(); ++i) m_panelForm->findChild<QWidget*>(names[i])->move(lefts[i], top);
+    }
+}
+
+// The parts of other pages that follow the window's size, when those pages have them.
+void TfMain::layoutPageParts()
+{
+    for (const char* name : {"btn_5_Burn2", "btn_5_Print2"}) {
+        if (auto* button = findChild<QWidget*>(QLatin1String(name)); button && button->parentWidget())
+            button->move(centredLeft(button->parentWidget()->width(), button->width()), button->y());
+    }
+
+    auto* themes = findChild<QWidget*>(QStringLiteral("gb_Themes"));
+    auto* requests = findChild<QWidget*>(QStringLiteral("memoRequests"));
+    if (themes && requests && themes->parentWidget()) {
+        const int top = requests->y() + requests->height() + 4;
+        themes->setGeometry(themes->x(), top, themes->width(), themes->parentWidget()->height() - top - 4);
+    }
+
+    auto* scanPanel = findChild<QWidget*>(QStringLiteral("Panel_3_Scan"));
+    auto* image = findChild<QWidget*>(QStringLiteral("Panel_Image"));
+    auto* strip = findChild<QWidget*>(QStringLiteral("ScrollBox_Thumb_Scans"));
+    if (!scanPanel || !image) return;
+    const bool fullWindow = scanPanel->parentWidget() == this;
+    if (fullWindow) {
+        const int top = scanPanel->height() + footerButtonTop(m_footer->y(), m_footer->height(), kFooterButton.height()) -
+                        m_panelForm->height();
+        const QStringList scanButtons = footerButtonsRightToLeft(page_names::kScan);
+        int left = width();
+        for (qsizetype i = 0; i < scanButtons.size(); ++i) {
+            QWidget* button = findChild<QWidget*>(scanButtons[i]);
+            left = (i == 0 ? width() - 10 : left - 5) - button->width();
+            button->move(left, top);
+        }
+    }
+    const int height = scanPanel->height() - image->y() - (fullWindow ? m_footer->height() : 0) - 4;
+    image->resize(image->width(), height);
+    image->setStyleSheet(QStringLiteral("background: black;"));
+    if (strip) {
+        strip->resize(strip->width(), height);
+        strip->setStyleSheet(QStringLiteral("background: rgb(128, 128, 128);"));
+    }
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_header) return handleLinkPicture(m_header, event, kHeaderLinkLimit, m_links.HeaderLinkUrl);
+    if (watched == m_footer) return handleLinkPicture(m_footer, event, kFooterLinkLimit, m_links.FooterLinkUrl);
+    const QVariant routine = watched->property("vl_clickRoutine");
+    if (routine.isValid() && event->type() == QEvent::MouseButtonRelease) {
+        runRoutine(routine.toString());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfMain::handleLinkPicture(QLabel* picture, QEvent* event, double limit, const QString& url)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const bool inZone = inLinkZone(int(move->position().x()), picture->width(), limit);
+        picture->setCursor(inZone ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (picture->cursor().shape() == Qt::PointingHandCursor) m_ctx.shell->open(url);
+        return true;
+    }
+    return false;
+}
+
+void TfMain::OptionsClick()
+{
+    m_ctx.playClickSound();
+    Log_Event(m_ctx, 33);
+    m_ctx.status.set(StatusBarTexts::CurrentJob, QStringLiteral("Setting program options"));
+    if (confirmPassword(m_ctx.settings.AdminPassword)) m_admin->Open();
+    m_ctx.status.set(StatusBarTexts::CurrentJob, QString());
+}
+
+bool TfMain::confirmPassword(const QString& expected)
+{
+    if (expected.isEmpty()) return true;
+    TfPass dialog(expected, m_ctx.install.serviceCode, this);
+    return runModal(m_ctx, dialog) == QDialog::Accepted;
+}
+
+void TfMain::handleMessage(const QString& message)
+{
+    const MessageResponse response = responseToMessage(message, activePageName());
+    if (response.comeForward) bringForward();
+    if (response.setScanOnShow) ScanOnShow = true;
+    if (!response.routine.isEmpty()) runRoutine(response.routine);
+}
+
+void TfMain::bringForward()
+{
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (ScanOnShow) {
+        ScanOnShow = false;
+        runRoutine(QStringLiteral("btn_3_ScanClick"));
+    }
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    try {
+        Log_Event(m_ctx, 2);
+    } catch (...) {
+        // Closing goes on whatever the journal says.
+    }
+    event->accept();
+}
+
+} // namespace vl

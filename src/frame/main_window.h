@@ -1,0 +1,98 @@
+#pragma once
+
+#include "web_links.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+
+namespace vl {
+
+struct AppContext;
+class ImageButton;
+class PictureStore;
+class TfAdmin;
+
+// The main window: a fixed-size panel of header, page area and footer, centred on a background
+// picture, with one row of footer buttons per page and the status bar's three panels. Pages change
+// only by code: showPage() sets the active page and runs the page-change routine.
+//
+// Every button runs the routine named after it ("btn_2_Next" runs "btn_2_NextClick"). The routines of
+// the pages' own Parts are registered by those Parts with setRoutine(); until then a routine only
+// moves to the page its action leads to.
+class TfMain final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfMain)
+public:
+    TfMain(AppContext& ctx, const PictureStore& pictures, const WebLinks& links, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // Named routines: the click handlers and the routines the start-up and messages call
+    // (btn_1_NewTributeClick, btn_1_BurnClick, btn_1_PrintClick, btn_3_ScanClick, btn_updateClick ...).
+    void setRoutine(const QString& name, std::function<void()> routine);
+    // Runs a routine; false when none has that name.
+    bool runRoutine(const QString& name);
+
+    void showPage(const QString& pageName);
+    QString activePageName() const;
+    QWidget* page(const QString& pageName) const;
+
+    // The page-change routine: exactly the active page's footer buttons are visible.
+    void pcMainChange();
+    // The layout of the window (the resize event; also called by pages that move panels around).
+    void FormResize();
+
+    // Options on every page: password confirmation, then the settings dialog.
+    void OptionsClick();
+    // The password confirmation (TfPass) of `expected`; true at once when it is empty.
+    bool confirmPassword(const QString& expected);
+
+    // The named messages of the other programs (VL, VLTrayCalled, VLTrayCalled_Burn, VLTrayCalled_Print).
+    void handleMessage(const QString& message);
+    void bringForward();
+
+    bool ScanOnShow = false;
+
+    TfAdmin* settingsDialog() const { return m_admin; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildFrame();
+    void buildPages();
+    void buildStartPage(QWidget* panel);
+    void buildFooterButtons();
+    void buildStatusBar();
+    ImageButton* makeButton(const QString& name, QSize size, QWidget* parent);
+    void installDefaultRoutines();
+    void layoutStartPage();
+    void layoutFooter();
+    void layoutPageParts();
+    bool handleLinkPicture(QLabel* picture, QEvent* event, double limit, const QString& url);
+
+    AppContext& m_ctx;
+    const PictureStore& m_pictures;
+    WebLinks m_links;
+    QHash<QString, std::function<void()>> m_routines;
+
+    QLabel* m_background = nullptr;
+    QWidget* m_panelForm = nullptr;
+    QLabel* m_header = nullptr;
+    QLabel* m_footer = nullptr;
+    QWidget* m_middle = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_statusPanels[3] = {nullptr, nullptr, nullptr};
+    TfAdmin* m_admin = nullptr;
+};
+
+} // namespace vl

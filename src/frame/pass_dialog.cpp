@@ -1,0 +1,52 @@
+#include "pass_dialog.h"
+
+#include "password_check.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vl {
+
+TfPass::TfPass(QString expected, QString serviceCode, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_expected(std::move(expected)), m_serviceCode(std::move(serviceCode))
+{
+    setObjectName(QStringLiteral("fPass"));
+    setWindowTitle(QStringLiteral("Confirm Password"));
+    setModal(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(new QLabel(QStringLiteral("Password"), this));
+    m_entry = new QLineEdit(this);
+    m_entry->setObjectName(QStringLiteral("ePass"));
+    m_entry->setEchoMode(QLineEdit::Password);
+    column->addWidget(m_entry);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("bOK"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("bCancel"));
+    cancel->setAutoDefault(false);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    column->addLayout(row);
+
+    connect(ok, &QPushButton::clicked, this, &TfPass::okClick);
+    connect(m_entry, &QLineEdit::returnPressed, this, &TfPass::okClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_entry->clear();
+    setFixedSize(sizeHint().expandedTo(QSize(260, 0)));
+}
+
+void TfPass::okClick()
+{
+    if (passwordAccepted(m_entry->text(), m_expected, m_serviceCode)) accept();
+}
+
+} // namespace vl

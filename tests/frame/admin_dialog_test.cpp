@@ -1,0 +1,277 @@
+#include "frame/admin_dialog.h"
+
+#include "window_test_support.h"
+
+#include "support/refservice_fixture.h"
+#include "support/test_context.h"
+
+#include "frame/app_context.h"
+#include "frame/picture_store.h"
+#include "frame/settings_store.h"
+#include "platform/vl_error.h"
+#include "service/raw_http_server.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+struct AdminDialogTest : ::testing::Test {
+    TestEnv env;
+    TestContext t{env};
+    RecordingShell& shell = recordShell(*t);
+    SoundCounter sounds;
+    PictureStore pictures{env.appDir()};
+    std::unique_ptr<TfAdmin> admin;
+
+    void SetUp() override
+    {
+        sounds.install(*t);
+        t->settings.ServiceSiteName = "Vellora Online";
+        t->settings.ServiceBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(RawHttpServer::closedPort());
+        t->settings.FuneralHomeName = "Stored Home";
+        t->settings.DefaultFolder = env.root() + "Stored/";
+        t->settings.CheckInterval = 5;
+        t->settings.LaunchAgent = false;
+        admin = std::make_unique<TfAdmin>(*t, pictures, nullptr);
+        admin->fillControls();
+        admin->show();
+    }
+    QLineEdit* edit(const char* name) const { return admin->findChild<QLineEdit*>(name); }
+    QCheckBox* box(const char* name) const { return admin->findChild<QCheckBox*>(name); }
+    void click(const char* button) const { QTest::mouseClick(admin->findChild<QPushButton*>(button), Qt::LeftButton); }
+    void type(const char* name, const QString& text) const
+    {
+        edit(name)->clear();
+        QTest::keyClicks(edit(name), text);
+    }
+    bool configWritten() const { return QFile::exists(env.appDir() + "vl.cfg"); }
+    QByteArray journal() const
+    {
+        QFile f(env.appDir() + "events.log");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(AdminDialogTest, OpenShowsTheSettingsAndTheAgentFlagsAsTheStoreHasThemNow)
+{
+    EXPECT_EQ(admin->windowTitle(), "Settings");
+    EXPECT_EQ(admin->size(), QSize(594, 468));
+    EXPECT_EQ(edit("eFuneralHomeName")->text(), "Stored Home");
+    EXPECT_EQ(edit("eCheckInterval")->text(), "5");
+    EXPECT_EQ(edit("eAdminPass")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit("eFuneralZip")->maxLength(), 5);
+    EXPECT_TRUE(box("chb_AutostartAgent")->isChecked()) << "written as the default when absent";
+    // Only a failing device query shows "   no sound card   "; a machine without devices lists none.
+    auto* devices = admin->findChild<QComboBox*>("cb_AudioDevices");
+    EXPECT_EQ(devices->count(), QMediaDevices::audioOutputs().size());
+    EXPECT_EQ(devices->currentIndex(), devices->count() > 0 ? 0 : -1);
+
+    // The agent switched automatic downloads off meanwhile.
+    t->registry.openKey(store_keys::kProductKey).writeBool("AutoDownload", false);
+    admin->fillControls();
+    EXPECT_FALSE(box("chb_AutoDownload")->isChecked());
+    EXPECT_FALSE(t->settings.AutoDownload);
+}
+
+TEST_F(AdminDialogTest, OkChecksTheFolderThenTheNameAndStoresNothingWhenOneIsMissing)
+{
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {"", "Rose & Sons", "Select folder!", "eDefaultFolder"},
+        {"", "", "Select folder!", "eDefaultFolder"},
+        {"/tmp/somewhere", "", "Please enter a name!", "eFuneralHomeName"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        t.dialogs->clear();
+        edit("eDefaultFolder")->setText(c.folder);
+        edit("eFuneralHomeName")->setText(c.name);
+        click("JvSpeedButton1");
+        EXPECT_EQ(t.dialogs->texts(), QStringList{c.message});
+        EXPECT_EQ(admin->focusWidget(), edit(c.focus));
+        EXPECT_TRUE(admin->isVisible());
+        EXPECT_EQ(t->settings.FuneralHomeName, "Stored Home");
+        EXPECT_FALSE(configWritten());
+    }
+}
+
+TEST_F(AdminDialogTest, OkOfflineStoresEverythingLocallyWithTheFolderCreated)
+{
+    type("eFuneralHomeName", "Rose & Sons");
+    type("eFuneralCity", "Salem");
+    type("eAdminPass", "Secret");
+    const QString typedFolder = env.root() + "Tributes/2026";
+    edit("eDefaultFolder")->setText(typedFolder);
+    type("eCheckInterval", "7");
+    box("chb_Maximized")->setChecked(false);
+
+    click("JvSpeedButton1");
+
+    EXPECT_FALSE(admin->isVisible());
+    EXPECT_EQ(admin->result(), QDialog::Accepted);
+    EXPECT_EQ(t->settings.DefaultFolder, typedFolder + "/");
+    EXPECT_TRUE(QDir(typedFolder).exists());
+    EXPECT_EQ(t->settings.FuneralHomeCity, "Salem");
+    EXPECT_EQ(t->settings.CheckInterval, 7);
+    EXPECT_FALSE(t->settings.StartMaximized);
+
+    // Written to disk, then the service could not be reached.
+    AppContext reread;
+    reread.executableDir = env.appDir();
+    reread.install.serviceBaseUrl = t->settings.ServiceBaseUrl;
+    recordShell(reread);
+    InitSettings(reread);
+    EXPECT_EQ(reread.settings.FuneralHomeName, "Rose & Sons");
+    EXPECT_EQ(reread.settings.AdminPassword, "Secret");
+    EXPECT_EQ(reread.settings.DefaultFolder, typedFolder + "/");
+    const QStringList shown = t.dialogs->texts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith("Login to Vellora Online failed!\r\nConnection could not be establshed!"));
+    EXPECT_EQ(shown[1], "Not connected to Vellora Online!\r\nChanges will be saved locally!");
+    EXPECT_TRUE(journal().endsWith("34;\r\n")) << journal().toStdString();
+}
+
+TEST_F(AdminDialogTest, OkSendsTheFuneralHomesDetailsToTheService)
+{
+    RefServiceFixture service;
+    const RefAccountSpec rose = sampleAccount("rose");
+    service.addAccount(rose);
+    t->settings.ServiceBaseUrl = service.baseUrl();
+    t->session.UserName = "rose";
+    t->session.UserPassword = rose.password;
+    type("eFuneralHomeName", "Rose & Sons");
+    type("eFuneralZip", "973011234");
+    edit("eDefaultFolder")->setText(env.root() + "Tributes");
+
+    click("JvSpeedButton1");
+
+    EXPECT_TRUE(t.dialogs->texts().isEmpty()) << t.dialogs->texts().join(" | ").toStdString();
+    const QString shown = service.show("rose");
+    EXPECT_TRUE(shown.contains("  name_of_funeral: Rose & Sons\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("  zip: 97301\n")) << "the zip box takes five characters";
+}
+
+TEST_F(AdminDialogTest, AnIntervalThatIsNoNumberEndsOkBeforeAnythingIsWritten)
+{
+    type("eFuneralHomeName", "Rose & Sons");
+    edit("eDefaultFolder")->setText(env.root() + "Tributes");
+    type("eCheckInterval", "ten");
+    try {
+        admin->JvSpeedButton1Click();
+        ADD_FAILURE() << "no error raised";
+    } catch (const VlError& e) {
+        EXPECT_EQ(e.message(), "'ten' is not a valid integer value");
+    }
+    EXPECT_EQ(t->settings.FuneralHomeName, "Rose & Sons") << "kept in memory";
+    EXPECT_FALSE(configWritten());
+    EXPECT_TRUE(admin->isVisible());
+}
+
+TEST_F(AdminDialogTest, CancelLeavesEverythingAsItWasAndTheNextOpeningShowsTheStoredValues)
+{
+    box("chb_LaunchAgent")->setChecked(true);
+    type("eFuneralHomeName", "Edited");
+    edit("eDefaultFolder")->setText("");
+    box("chb_AutostartAgent")->setChecked(false);
+
+    click("JvSpeedButton2");
+
+    EXPECT_FALSE(admin->isVisible());
+    EXPECT_EQ(t->settings.FuneralHomeName, "Stored Home");
+    EXPECT_FALSE(t->settings.LaunchAgent);
+    EXPECT_TRUE(t->settings.AutoStartAgent);
+    EXPECT_FALSE(configWritten());
+    EXPECT_EQ(journal(), "20260228130405678\r\n35;\r\n");
+    EXPECT_EQ(sounds.clicks, 1);
+
+    admin->fillControls();
+    EXPECT_EQ(edit("eFuneralHomeName")->text(), "Stored Home");
+    EXPECT_EQ(edit("eDefaultFolder")->text(), env.root() + "Stored/");
+    EXPECT_FALSE(box("chb_LaunchAgent")->isChecked());
+}
+
+TEST_F(AdminDialogTest, TheRunEntryFollowsAutostartOnSystemStartup)
+{
+    type("eFuneralHomeName", "Rose & Sons");
+    edit("eDefaultFolder")->setText(env.root() + "Tributes");
+    for (const bool autostart : {false, true, false}) {
+        admin->fillControls();
+        admin->show();
+        box("chb_AutostartAgent")->setChecked(autostart);
+        click("JvSpeedButton1");
+        EXPECT_EQ(t->autostart.exists(store_keys::kAgentAutostartEntry), autostart);
+        if (autostart) {
+            EXPECT_EQ(t->autostart.command(store_keys::kAgentAutostartEntry), agentCommandLine(env.appDir()));
+        }
+        EXPECT_EQ(t->registry.openKey(store_keys::kProductKey).readBool("NoAutoStart"), !autostart);
+    }
+}
+
+TEST_F(AdminDialogTest, TheFolderBoxCreatesTheTypedFolderWhenItLosesTheFocus)
+{
+    QLineEdit* folder = edit("eDefaultFolder");
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(folder, &in);
+    const QString typed = env.root() + "Typed/Deep";
+    folder->setText(typed);
+    EXPECT_FALSE(QDir(typed).exists());
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(folder, &out);
+    EXPECT_TRUE(QDir(typed).exists());
+
+    // The browse button starts at the stored folder; a chosen folder lands in the box.
+    t.dialogs->answerText(env.root() + "Chosen");
+    QTest::mouseClick(admin->findChild<QWidget*>("btn_DefaultFolderBrowse"), Qt::LeftButton);
+    EXPECT_EQ(folder->text(), env.root() + "Chosen");
+    t.dialogs->answerText("/usr/bin/burner");
+    QTest::mouseClick(admin->findChild<QWidget*>("JvSpeedButton3"), Qt::LeftButton);
+    EXPECT_EQ(edit("eBurner")->text(), "/usr/bin/burner");
+    EXPECT_TRUE(t.dialogs->allAnswersUsed());
+}
+
+TEST_F(AdminDialogTest, TickingLaunchOnVelloraStartStartsTheAgentAtOnce)
+{
+    QTest::mouseClick(box("chb_LaunchAgent"), Qt::LeftButton);
+    EXPECT_EQ(shell.started, QStringList{env.appDir() + "VelloraAgent"});
+    QTest::mouseClick(box("chb_LaunchAgent"), Qt::LeftButton);
+    EXPECT_EQ(shell.started.size(), 1) << "unticking starts nothing";
+
+    // Filling the hidden dialog starts nothing.
+    admin->hide();
+    t->settings.LaunchAgent = true;
+    admin->fillControls();
+    EXPECT_EQ(shell.started.size(), 1);
+}
+
+TEST_F(AdminDialogTest, SupportUsOpensAnEmptyBugReport)
+{
+    QStringList seen;
+    driveModals(*t, [&](QDialog& dialog) {
+        seen << dialog.objectName() << dialog.windowTitle() << dialog.findChild<QLineEdit*>("Edit1")->text()
+             << dialog.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    });
+    click("JvSpeedButton_Bug");
+    EXPECT_EQ(seen, QStringList({"fBugReport", "Bug Report", "", ""}));
+    EXPECT_EQ(sounds.clicks, 1);
+}
+
+} // namespace

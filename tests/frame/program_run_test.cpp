@@ -1,0 +1,64 @@
+// The built program itself, started as the README's demo starts it, against the reference service.
+
+#include "support/refservice_fixture.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace vl::test;
+
+namespace {
+
+// A private program folder: a copy of the program with its artwork and an install.cfg of its own,
+// so that the run cannot disturb the build's program folder.
+QString makeProgramFolder(const TestEnv& env, const QString& baseUrl)
+{
+    const QString bin = QStringLiteral(VL_BIN_DIR "/");
+    const QString app = env.appDir();
+    QDir().mkpath(app + "artwork");
+    EXPECT_TRUE(QFile::copy(bin + "Vellora", app + "Vellora"));
+    for (const QString& name : QDir(bin + "artwork").entryList(QDir::Files))
+        QFile::copy(bin + "artwork/" + name, app + "artwork/" + name);
+    QFile cfg(app + "install.cfg");
+    EXPECT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[Install]\nserviceBaseUrl=" + baseUrl.toUtf8() + "\n");
+    return app;
+}
+
+TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
+{
+    RefServiceFixture service;
+    const RefAccountSpec rose = sampleAccount("rose");
+    service.addAccount(rose);
+    TestEnv env;
+    const QString app = makeProgramFolder(env, service.baseUrl());
+    const QString shots = env.root() + "shots";
+
+    QProcess vellora;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELLORA_DEMO_SCREENSHOTS", shots);
+    environment.insert("VELLORA_DEMO_USER", "rose");
+    environment.insert("VELLORA_DEMO_PASSWORD", rose.password);
+    vellora.setProcessEnvironment(environment);
+    vellora.setProcessChannelMode(QProcess::MergedChannels);
+    vellora.start(app + "Vellora", {"VLTrayCalled_Burn"});
+    ASSERT_TRUE(vellora.waitForFinished(90000));
+    const QString output = QString::fromUtf8(vellora.readAll());
+
+    EXPECT_EQ(vellora.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[page after start] TabSh_5_Download")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[status] logged in Vellora Online as rose")) << output.toStdString();
+    EXPECT_FALSE(output.contains("[info]")) << "no message on a good start: " << output.toStdString();
+    const QStringList pictures = QDir(shots).entryList({"*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(pictures, QStringList({"01_login.png", "02_TabSh_1_Start.png", "03_TabSh_2_NewTribute.png",
+                                     "04_TabSh_3_Scan.png", "05_TabSh_4_Upload.png", "06_TabSh_5_Download.png",
+                                     "07_TabSh_7_OrderSuplies.png", "08_TabSh_8_OrderSubmit.png", "09_Settings.png"}));
+    // Event 1 travelled with the journal upload of the last splash step.
+    EXPECT_TRUE(service.show("rose").contains(" 1 (journal)")) << service.show("rose").toStdString();
+}
+
+} // namespace
