@@ -459,33 +459,26 @@ bool FtpClient::confirmStoredSize(const QString& remoteDir, const QString& remot
 
 bool FtpClient::retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath)
 {
-    FilePtr file = openLocal(localPath, "wb");
-    if (!file) {
-        m_lastError = QStringLiteral("Can not create local file");
-        return false;
-    }
-    Request request;
-    request.url = urlFor(remoteDir, remoteName).toUtf8();
-    request.download = file.get();
-    const bool ok = perform(request);
-    if (std::fflush(file.get()) != 0 && ok) {
-        m_lastError = QStringLiteral("Can not write local file");
-        return false;
-    }
-    if (ok) m_currentDir = remoteDir;
-    return ok;
+    return download(remoteDir, remoteName, localPath, false);
 }
 
 bool FtpClient::retrieveFromOffset(const QString& remoteDir, const QString& remoteName, const QString& localPath)
 {
-    FilePtr file = openLocal(localPath, "ab");
+    return download(remoteDir, remoteName, localPath, true);
+}
+
+bool FtpClient::download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume)
+{
+    FilePtr file = openLocal(localPath, resume ? "ab" : "wb");
     if (!file) {
-        m_lastError = QStringLiteral("Can not open local file");
+        m_lastError = resume ? QStringLiteral("Can not open local file") : QStringLiteral("Can not create local file");
         return false;
     }
-    fseeko(file.get(), 0, SEEK_END);
     Request request;
-    request.resumeFrom = ftello(file.get());
+    if (resume) {
+        fseeko(file.get(), 0, SEEK_END);
+        request.resumeFrom = ftello(file.get());
+    }
     request.url = urlFor(remoteDir, remoteName).toUtf8();
     request.download = file.get();
     const bool ok = perform(request);

@@ -80,6 +80,8 @@ private:
     QString urlFor(const QString& remoteDir, const QString& remoteName = QString()) const;
     QString sessionUrl() const;
     bool confirmStoredSize(const QString& remoteDir, const QString& remoteName, qint64 expected);
+    // RETR into a new local file, or appended after what it holds (REST at its size) when resuming.
+    bool download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume);
     void deliverProgress(quint64 generation);
 
     std::unique_ptr<Curl> m_curl;
