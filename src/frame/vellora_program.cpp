@@ -68,7 +68,7 @@ void VelloraProgram::start(const QStringList& arguments)
 
 void VelloraProgram::createWindows()
 {
-    const WebLinks links = WebLinks::load(m_ctx.executableDir, m_ctx.install.serviceWebPageUrl);
+    const WebLinks links = WebLinks::from(m_ctx.install);
     m_main = std::make_unique<TfMain>(m_ctx, m_pictures, links);
     installEventDelivery(m_ctx);  // the main client exists with the settings dialog
     m_messenger.listen(kMainWindowClass, QLatin1String(program_names::kMain),

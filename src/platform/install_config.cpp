@@ -4,6 +4,8 @@
 #include "ini_file.h"
 #include "protector.h"
 
+#include <QUrl>
+
 namespace vl {
 
 namespace {
@@ -27,7 +29,25 @@ const Field kFields[] = {
     {"updateFtpFile", &InstallConfig::updateFtpFile},
     {"updatePublicKey", &InstallConfig::updatePublicKey},
     {"serviceCode", &InstallConfig::serviceCode},
+    {"demoPageUrl", &InstallConfig::demoPageUrl},
+    {"headerLinkUrl", &InstallConfig::headerLinkUrl},
+    {"footerLinkUrl", &InstallConfig::footerLinkUrl},
 };
+
+// The web site's root: the service's web page address without its path and query.
+QString siteRoot(const QString& serviceWebPageUrl)
+{
+    const QUrl url(serviceWebPageUrl);
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() + QLatin1Char('/');
+}
+
+void fillLinkDefaults(InstallConfig& c)
+{
+    const QString root = siteRoot(c.serviceWebPageUrl);
+    if (c.demoPageUrl.isEmpty()) c.demoPageUrl = root + QStringLiteral("demo.php");
+    if (c.headerLinkUrl.isEmpty()) c.headerLinkUrl = root + QStringLiteral("index.php");
+    if (c.footerLinkUrl.isEmpty()) c.footerLinkUrl = root;
+}
 
 } // namespace
 
@@ -44,17 +64,23 @@ InstallConfig InstallConfig::defaults()
     c.updateFtpUser = QStringLiteral("vlupdate");
     c.updateFtpPassword = QStringLiteral("vlupdate");
     c.updateFtpFile = QStringLiteral("VelloraUpdate.bin");
+    fillLinkDefaults(c);
     return c;
 }
 
 InstallConfig InstallConfig::load(const QString& appDir, const Protector& protector)
 {
     InstallConfig c = defaults();
+    // Links that install.cfg leaves out follow the web page address it may have moved.
+    c.demoPageUrl.clear();
+    c.headerLinkUrl.clear();
+    c.footerLinkUrl.clear();
     const IniFile file(withTrailingSeparator(appDir) + QStringLiteral("install.cfg"));
     const QString section = QStringLiteral("Install");
     for (const Field& field : kFields)
         c.*field.member = file.readString(section, QLatin1String(field.key), c.*field.member);
     c.updateFtpPassword = protector.UnprotectValue(c.updateFtpPassword);
+    fillLinkDefaults(c);
     if (!c.serviceBaseUrl.isEmpty() && !c.serviceBaseUrl.endsWith(QLatin1Char('/'))) c.serviceBaseUrl += QLatin1Char('/');
     return c;
 }

@@ -20,6 +20,11 @@ struct InstallConfig {
     QString updateFtpFile;
     QString updatePublicKey;     // base64 Ed25519 public key of the updater signature
     QString serviceCode;         // administrator service code; empty = disabled
+    // The maker's pages opened from the main window; empty in install.cfg = pages of the web site
+    // that serviceWebPageUrl belongs to.
+    QString demoPageUrl;
+    QString headerLinkUrl;
+    QString footerLinkUrl;
 
     static InstallConfig defaults();
     // Reads <appDir>/install.cfg ([Install] section, keys named as the fields) over the defaults;

@@ -25,6 +25,8 @@ TEST(InstallConfig, FileValuesOverrideTheDefaults)
     file.write(("[Install]\n"
                 "ServiceBaseUrl = https://service.example/scripts\n"
                 "serviceCode=4711\n"
+                "serviceWebPageUrl=https://www.example.org/index.php?loc=5\n"
+                "footerLinkUrl=https://home.example.org/\n"
                 "updateFtpPassword=" + protector.ProtectValue(QStringLiteral("s3cret")) + "\n")
                    .toUtf8());
     file.close();
@@ -34,6 +36,11 @@ TEST(InstallConfig, FileValuesOverrideTheDefaults)
     EXPECT_EQ(loaded.serviceCode, QStringLiteral("4711"));
     EXPECT_EQ(loaded.updateFtpPassword, QStringLiteral("s3cret"));
     EXPECT_EQ(loaded.serviceSiteName, QStringLiteral("Vellora Online"));
+    // Links not given follow the web site of the configured web page.
+    EXPECT_EQ(defaults.demoPageUrl, QStringLiteral("http://127.0.0.1:8765/demo.php"));
+    EXPECT_EQ(loaded.demoPageUrl, QStringLiteral("https://www.example.org/demo.php"));
+    EXPECT_EQ(loaded.headerLinkUrl, QStringLiteral("https://www.example.org/index.php"));
+    EXPECT_EQ(loaded.footerLinkUrl, QStringLiteral("https://home.example.org/"));
 }
 
 } // namespace
