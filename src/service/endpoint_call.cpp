@@ -42,8 +42,7 @@ void reportMalformedNumber(AppContext& ctx, const ScriptCall& call, const Servic
     if (ctx.isAgent) {
         LogIt(ctx, failureLogText(failure));
     } else if (call.reportFailure) {
-        if (ctx.dialogs) ctx.dialogs->info(connectionFailureMessage(ctx.settings.ServiceSiteName, failure));
-        LogIt(ctx, failureLogText(failure));
+        reportConnectionFailure(ctx, failure);
     }
 }
 

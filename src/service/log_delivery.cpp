@@ -1,10 +1,10 @@
 #include "log_delivery.h"
 
+#include "endpoint_call.h"
 #include "http_client.h"
 #include "reply_lines.h"
 #include "service_request.h"
 
-#include "frame/activity_log.h"
 #include "frame/app_context.h"
 #include "frame/program_files.h"
 
@@ -40,10 +40,7 @@ bool uploadWholeFile(AppContext& ctx, const QString& path, const ScriptCall& cal
     body.add(QStringLiteral("log_as_str"), joined);
     const ServiceReply reply = runServiceRequest(ctx, call, body);
     QFile::remove(path);
-    if (reply.outcome == RequestOutcome::Failed) {
-        ctx.dialogs->info(connectionFailureMessage(ctx.settings.ServiceSiteName, reply.http));
-        LogIt(ctx, failureLogText(reply.http));
-    }
+    if (reply.outcome == RequestOutcome::Failed) reportConnectionFailure(ctx, reply.http);
     return reply.accepted();
 }
 
@@ -65,16 +62,13 @@ bool Save_SingleEvent_db(AppContext& ctx, const QString& eventText)
     if (!ctx.isAgent && ctx.session.UserId <= 0) return false;
     if (eventText.isEmpty()) return true;
 
-    ScriptCall call;
-    call.script = QStringLiteral("upload_user_single_event.php");
+    // The main program delivers silently; the agent's call logs a failed post.
+    ScriptCall call = endpointCall(ctx, QStringLiteral("upload_user_single_event.php"), {});
     call.showNotAccepted = false;
     call.reportFailure = false;
     FormBody body = identityBody(ctx);
     body.add(QStringLiteral("log_as_str"), eventText);
-    const ServiceReply reply = runServiceRequest(ctx, call, body);
-    // The agent keeps a note of failed deliveries; the main program stays silent.
-    if (ctx.isAgent && reply.outcome == RequestOutcome::Failed) LogIt(ctx, failureLogText(reply.http));
-    return reply.accepted();
+    return runEndpoint(ctx, call, body).accepted();
 }
 
 bool UploadEvents_db(AppContext& ctx)

@@ -77,6 +77,12 @@ QString failureLogText(const HttpResult& failure)
     return failure.errorText + kLineBreak + failedLine(failure);
 }
 
+void reportConnectionFailure(AppContext& ctx, const HttpResult& failure)
+{
+    showInfo(ctx, connectionFailureMessage(ctx.settings.ServiceSiteName, failure));
+    LogIt(ctx, failureLogText(failure));
+}
+
 ServiceReply runServiceRequest(AppContext& ctx, const ScriptCall& call, const FormBody& body)
 {
     ServiceReply reply;
@@ -89,10 +95,7 @@ ServiceReply runServiceRequest(AppContext& ctx, const ScriptCall& call, const Fo
 
     if (!reply.http.ok) {
         reply.outcome = RequestOutcome::Failed;
-        if (call.reportFailure) {
-            showInfo(ctx, connectionFailureMessage(ctx.settings.ServiceSiteName, reply.http));
-            LogIt(ctx, failureLogText(reply.http));
-        }
+        if (call.reportFailure) reportConnectionFailure(ctx, reply.http);
         return reply;
     }
 

@@ -41,6 +41,8 @@ QString notAcceptedMessage(const QString& siteName);
 QString connectionFailureMessage(const QString& siteName, const HttpResult& failure);
 // What the activity log gets for a failed post: error text + CR LF + "Failed : " + status + " " + reason.
 QString failureLogText(const HttpResult& failure);
+// Shows the connection-failure message for `failure` and writes its log entry.
+void reportConnectionFailure(AppContext& ctx, const HttpResult& failure);
 
 // One request on the main client (ctx.httpClient) to ServiceBaseUrl + script: checks the
 // precondition, shows the job text and the hourglass, posts, splits the reply, shows the messages

@@ -4,7 +4,6 @@
 #include "reply_lines.h"
 #include "service_request.h"
 
-#include "frame/activity_log.h"
 #include "frame/app_context.h"
 #include "frame/settings_store.h"
 
@@ -45,8 +44,7 @@ int integerLine(const QStringList& lines, qsizetype index)
 void reportFailure(AppContext& ctx, HttpResult failure, const std::optional<QString>& errorText = std::nullopt)
 {
     if (errorText) failure.errorText = *errorText;
-    if (ctx.dialogs) ctx.dialogs->info(connectionFailureMessage(ctx.settings.ServiceSiteName, failure));
-    LogIt(ctx, failureLogText(failure));
+    reportConnectionFailure(ctx, failure);
 }
 
 // Lines 3 to 9 of the full login reply: the first record's account values after the uid.
