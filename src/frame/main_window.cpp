@@ -62,8 +62,8 @@ const char* const kPageTitles[] = {
 
 } // namespace
 
-TfMain::TfMain(AppContext& ctx, const PictureStore& pictures, const WebLinks& links, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_pictures(pictures), m_links(links)
+TfMain::TfMain(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_pictures(pictures)
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QLatin1String(program_names::kMain));
@@ -232,7 +232,7 @@ void TfMain::installDefaultRoutines()
     for (int n = 1; n <= 5; ++n) setRoutine(QStringLiteral("btn_%1_OptionsClick").arg(n), [this] { OptionsClick(); });
     setRoutine(QStringLiteral("btn_1_DemoClick"), [this] {
         m_ctx.playClickSound();
-        m_ctx.shell->open(m_links.DemoPageUrl);
+        m_ctx.shell->open(m_ctx.install.demoPageUrl);
     });
 }
 
@@ -364,8 +364,8 @@ void TfMain::layoutPageParts()
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_header) return handleLinkPicture(m_header, event, kHeaderLinkLimit, m_links.HeaderLinkUrl);
-    if (watched == m_footer) return handleLinkPicture(m_footer, event, kFooterLinkLimit, m_links.FooterLinkUrl);
+    if (watched == m_header) return handleLinkPicture(m_header, event, kHeaderLinkLimit, m_ctx.install.headerLinkUrl);
+    if (watched == m_footer) return handleLinkPicture(m_footer, event, kFooterLinkLimit, m_ctx.install.footerLinkUrl);
     const QVariant routine = watched->property("vl_clickRoutine");
     if (routine.isValid() && event->type() == QEvent::MouseButtonRelease) {
         runRoutine(routine.toString());

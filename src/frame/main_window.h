@@ -1,6 +1,5 @@
 #pragma once
 
-#include "web_links.h"
 
 #include <QHash>
 #include <QWidget>
@@ -29,7 +28,7 @@ class TfMain final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfMain)
 public:
-    TfMain(AppContext& ctx, const PictureStore& pictures, const WebLinks& links, QWidget* parent = nullptr);
+    TfMain(AppContext& ctx, const PictureStore& pictures, QWidget* parent = nullptr);
     ~TfMain() override;
 
     // Named routines: the click handlers and the routines the start-up and messages call
@@ -81,7 +80,6 @@ private:
 
     AppContext& m_ctx;
     const PictureStore& m_pictures;
-    WebLinks m_links;
     QHash<QString, std::function<void()>> m_routines;
 
     QLabel* m_background = nullptr;

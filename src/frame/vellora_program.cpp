@@ -9,7 +9,6 @@
 #include "splash_window.h"
 #include "support_file_versions.h"
 #include "wave_players.h"
-#include "web_links.h"
 
 #include "platform/program_names.h"
 #include "service/log_delivery.h"
@@ -68,8 +67,7 @@ void VelloraProgram::start(const QStringList& arguments)
 
 void VelloraProgram::createWindows()
 {
-    const WebLinks links = WebLinks::from(m_ctx.install);
-    m_main = std::make_unique<TfMain>(m_ctx, m_pictures, links);
+    m_main = std::make_unique<TfMain>(m_ctx, m_pictures);
     installEventDelivery(m_ctx);  // the main client exists with the settings dialog
     m_messenger.listen(kMainWindowClass, QLatin1String(program_names::kMain),
                        [this](const QString& message) { m_main->handleMessage(message); });

@@ -28,8 +28,6 @@ using namespace vl::test;
 
 namespace {
 
-const WebLinks kLinks{"http://site.test/demo", "http://site.test/header", "http://site.test/home"};
-
 struct MainWindowTest : ::testing::Test {
     TestEnv env;
     TestContext t{env};
@@ -45,7 +43,10 @@ struct MainWindowTest : ::testing::Test {
         ASSERT_TRUE(artworkWritten);
         sounds.install(*t);
         t->settings.ServiceSiteName = "Vellora Online";
-        window = std::make_unique<TfMain>(*t, pictures, kLinks);
+        t->install.demoPageUrl = "http://site.test/demo";
+        t->install.headerLinkUrl = "http://site.test/header";
+        t->install.footerLinkUrl = "http://site.test/home";
+        window = std::make_unique<TfMain>(*t, pictures);
         window->show();
     }
     template <typename T = QWidget>
