@@ -2,8 +2,8 @@
 #include "frame/agent_settings.h"
 #include "frame/app_context.h"
 #include "frame/guarded_application.h"
+#include "frame/program_files.h"
 
-#include "platform/app_paths.h"
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
 #include "platform/program_names.h"
@@ -23,9 +23,7 @@ int main(int argc, char** argv)
 
     AppContext ctx;
     ctx.isAgent = true;
-    ctx.executableDir = appDirOfExecutable();
-    ctx.settings.AppDir = ctx.executableDir;
-    ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
+    locateProgram(ctx);
     ctx.settings.ServiceBaseUrl = ctx.install.serviceBaseUrl;
     ctx.settings.ServiceSiteName = ctx.install.serviceSiteName;
     // Uncaught errors go to the agent's log, never on screen.

@@ -2,11 +2,11 @@
 #include "app_context.h"
 #include "demo_screenshots.h"
 #include "guarded_application.h"
+#include "program_files.h"
 #include "qt_dialogs.h"
 #include "vellora_program.h"
 #include "widget_hooks.h"
 
-#include "platform/app_paths.h"
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
 #include "platform/program_names.h"
@@ -32,9 +32,7 @@ int run(GuardedApplication& app)
     }
 
     AppContext ctx;
-    ctx.executableDir = appDirOfExecutable();
-    ctx.settings.AppDir = ctx.executableDir;  // so entries logged before the settings load land here
-    ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
+    locateProgram(ctx);
     ctx.dialogs = std::make_unique<QtDialogs>(QLatin1String(program_names::kMain));
     installWidgetHooks(ctx);
     app.onUncaught = [&ctx](const QString& message) {

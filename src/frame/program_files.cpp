@@ -1,6 +1,7 @@
 #include "program_files.h"
 
 #include "app_context.h"
+#include "platform/app_paths.h"
 #include "platform/vl_error.h"
 
 #include <QFile>
@@ -11,6 +12,13 @@ QString logFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStrin
 QString journalFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("events.log"); }
 QString configFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("vl.cfg"); }
 QString tempFolder(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("Temp/"); }
+
+void locateProgram(AppContext& ctx)
+{
+    ctx.executableDir = appDirOfExecutable();
+    ctx.settings.AppDir = ctx.executableDir;
+    ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
+}
 
 void appendToFile(const QString& path, const QByteArray& text)
 {

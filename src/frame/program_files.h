@@ -12,6 +12,10 @@ QString journalFilePath(const AppContext& ctx); // "events.log": events not yet 
 QString configFilePath(const AppContext& ctx);  // "vl.cfg"
 QString tempFolder(const AppContext& ctx);      // "Temp/"
 
+// Points the context at the running program's folder and reads its installation settings. Logs
+// written before the settings load (the start event, the support file versions) land there too.
+void locateProgram(AppContext& ctx);
+
 // Appends `text` to a file, creating it when missing, in one open-write-close; throws VlError when
 // the file cannot be opened or written.
 void appendToFile(const QString& path, const QByteArray& text);
