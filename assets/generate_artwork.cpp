@@ -1,6 +1,7 @@
 // Draws the program's pictures and sounds into the program folder given as the only argument.
 
 #include "artwork_writer.h"
+#include "document_icon_painter.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     }
     QString folder = args[1];
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    if (!vl::artwork::writeArtwork(folder)) {
+    if (!vl::artwork::writeArtwork(folder) || !vl::artwork::writeDocumentIcon(folder)) {
         QTextStream(stderr) << "vellora-artwork: cannot write the artwork into " << folder << "\n";
         return 1;
     }

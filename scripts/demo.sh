@@ -53,6 +53,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   [ -z "${DEMO_SCREENSHOTS:-}" ] && rm -rf "$shots"  # only our own default folder is emptied
   echo "No display: running Vellora under Xvfb; pictures of its pages go to $shots"
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
+    VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" \
     timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/Vellora" 2>&1 |
     grep -v -e '^QStandardPaths' -e 'X11 connection broke' || true  # the agent it started loses the virtual display
   echo "Screenshots in $shots:"

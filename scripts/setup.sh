@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo need. Safe to run again.
+# Installs every Debian package the build, the tests and the demo need (with --bench, also what the
+# benchmarks compare against). Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,8 @@ packages=(
   python3 python3-pyftpdlib
   xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
+# The benchmarks compare against command-line tools of their own.
+[ "${1:-}" = --bench ] && packages+=(libvips-tools)
 
 missing=()
 for p in "${packages[@]}"; do

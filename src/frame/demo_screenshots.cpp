@@ -2,6 +2,7 @@
 
 #include "admin_dialog.h"
 #include "app_context.h"
+#include "demo_tribute_tour.h"
 #include "main_pages.h"
 #include "main_window.h"
 #include "vellora_program.h"
@@ -14,13 +15,52 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <utility>
+
 namespace vl {
 
 namespace {
 
 constexpr int kSettleMs = 400;
 
-void settle()
+using Report = DemoScreenshots;
+
+// Answers every message and question at once, as a cautious user would: No, Cancel, nothing chosen
+// (the multi-selection picker answers with the files the tour queued).
+class UnattendedDialogs final : public Dialogs {
+public:
+    void info(const QString& text) override { Report::report(QStringLiteral("info"), text); }
+    void error(const QString& text) override { Report::report(QStringLiteral("error"), text); }
+    bool askYesNo(const QString& text) override
+    {
+        Report::report(QStringLiteral("question, answered No"), text);
+        return false;
+    }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        Report::report(QStringLiteral("question, answered Cancel"), text);
+        return Answer::Cancel;
+    }
+    bool inputText(const QString&, const QString& prompt, QString&, bool) override
+    {
+        Report::report(QStringLiteral("input, cancelled"), prompt);
+        return false;
+    }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseFiles(const QString&, const QString&, const QString&) override
+    {
+        return std::exchange(filesToChoose, {});
+    }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+
+    QStringList filesToChoose;
+};
+
+} // namespace
+
+DemoScreenshots::DemoScreenshots(AppContext& ctx, QString folder) : m_ctx(ctx), m_folder(std::move(folder)) {}
+
+void DemoScreenshots::settle()
 {
     QTimer timer;
     timer.start(kSettleMs);
@@ -29,40 +69,16 @@ void settle()
     loop.exec();
 }
 
-void report(const QString& kind, const QString& text)
+void DemoScreenshots::report(const QString& kind, const QString& text)
 {
     QTextStream(stderr) << "[" << kind << "] " << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))
                         << Qt::endl;
 }
 
-// Answers every message and question at once, as a cautious user would: No, Cancel, nothing chosen.
-class UnattendedDialogs final : public Dialogs {
-public:
-    void info(const QString& text) override { report(QStringLiteral("info"), text); }
-    void error(const QString& text) override { report(QStringLiteral("error"), text); }
-    bool askYesNo(const QString& text) override
-    {
-        report(QStringLiteral("question, answered No"), text);
-        return false;
-    }
-    Answer askYesNoCancel(const QString& text) override
-    {
-        report(QStringLiteral("question, answered Cancel"), text);
-        return Answer::Cancel;
-    }
-    bool inputText(const QString&, const QString& prompt, QString&, bool) override
-    {
-        report(QStringLiteral("input, cancelled"), prompt);
-        return false;
-    }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
-} // namespace
-
-DemoScreenshots::DemoScreenshots(AppContext& ctx, QString folder) : m_ctx(ctx), m_folder(std::move(folder)) {}
+void DemoScreenshots::chooseFilesNext(const QStringList& files)
+{
+    if (m_filesToChoose) *m_filesToChoose = files;
+}
 
 QString DemoScreenshots::folderFromEnvironment()
 {
@@ -78,7 +94,9 @@ void DemoScreenshots::save(QWidget& widget, const QString& name)
 void DemoScreenshots::prepare()
 {
     QDir().mkpath(m_folder);
-    m_ctx.dialogs = std::make_unique<UnattendedDialogs>();
+    auto dialogs = std::make_unique<UnattendedDialogs>();
+    m_filesToChoose = &dialogs->filesToChoose;
+    m_ctx.dialogs = std::move(dialogs);
     // The program's own dialogs are pictured and answered at once; the login dialog gets the demo account.
     m_ctx.runModal = [this](QDialog& dialog) {
         dialog.show();
@@ -114,6 +132,8 @@ void DemoScreenshots::tour(VelloraProgram& program)
         settle();
         save(main, page);
     }
+    main.showPage(page_names::kStart);
+    tourTribute(m_ctx, main, *this);
     main.showPage(page_names::kStart);
 
     TfAdmin* settings = main.settingsDialog();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,13 +26,22 @@ public:
 
     static QString folderFromEnvironment();
 
-private:
+    // Saves a picture of the widget as the next numbered PNG of the folder.
     void save(QWidget& widget, const QString& name);
+    // Lets the event loop run long enough for the windows to settle.
+    static void settle();
+    // One line of the run's report on the standard error output.
+    static void report(const QString& kind, const QString& text);
+    // The files the next multi-selection picker answers with (then it answers with none again).
+    void chooseFilesNext(const QStringList& files);
+
+private:
     void tour(VelloraProgram& program);
 
     AppContext& m_ctx;
     QString m_folder;
     int m_count = 0;
+    QStringList* m_filesToChoose = nullptr;  // owned by the unattended dialogs
 };
 
 } // namespace vl

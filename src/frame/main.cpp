@@ -10,6 +10,7 @@
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
 #include "platform/program_names.h"
+#include "projects/tribute_pages.h"
 #include "service/http_client.h"
 #include "service/login_dialog.h"
 #include "service/session_login.h"
@@ -47,6 +48,7 @@ int run(GuardedApplication& app)
     }
 
     VelloraProgram program(ctx);
+    program.windowSetup.push_back([&ctx](TfMain& main) { installTributePages(ctx, main); });
     installLoginDialog(ctx, program.pictures());
     program.start(app.arguments().mid(1));
     if (demo) demo->scheduleTour(program);

@@ -269,11 +269,13 @@ void TfMain::showPage(const QString& pageName)
 
 void TfMain::pcMainChange()
 {
+    // Footer buttons are looked up in the whole window: the scan page's full-window mode moves its
+    // buttons off panel_Form.
     for (const QString& name : allFooterButtons())
-        if (auto* button = m_panelForm->findChild<QWidget*>(name)) button->hide();
+        if (auto* button = findChild<QWidget*>(name)) button->hide();
     const QString active = activePageName();
     for (const QString& name : footerButtonsRightToLeft(active))
-        if (auto* button = m_panelForm->findChild<QWidget*>(name)) button->show();
+        if (auto* button = findChild<QWidget*>(name)) button->show();
     if (active == page_names::kNewTribute)
         if (auto* name = findChild<QWidget*>(QStringLiteral("eName"))) name->setFocus();
 }
@@ -316,9 +318,9 @@ void TfMain::layoutFooter()
     for (const QString& pageName : allPages()) {
         const QStringList names = footerButtonsRightToLeft(pageName);
         QVector<int> widths;
-        for (const QString& name : names) widths << m_panelForm->findChild<QWidget*>(name)->width();
+        for (const QString& name : names) widths << findChild<QWidget*>(name)->width();
         const QVector<int> lefts = footerLeftsRightToLeft(pageWidth, widths);
-        for (qsizetype i = 0; i < names.size(); ++i) m_panelForm->findChild<QWidget*>(names[i])->move(lefts[i], top);
+        for (qsizetype i = 0; i < names.size(); ++i) findChild<QWidget*>(names[i])->move(lefts[i], top);
     }
 }
 
@@ -337,12 +339,15 @@ void TfMain::layoutPageParts()
         themes->setGeometry(themes->x(), top, themes->width(), themes->parentWidget()->height() - top - 4);
     }
 
+    // The scan page's panel in full-window mode sits on the window itself, filling it above the status
+    // bar. Its colours are the scan page's own.
     auto* scanPanel = findChild<QWidget*>(QStringLiteral("Panel_3_Scan"));
     auto* image = findChild<QWidget*>(QStringLiteral("Panel_Image"));
     auto* strip = findChild<QWidget*>(QStringLiteral("ScrollBox_Thumb_Scans"));
     if (!scanPanel || !image) return;
     const bool fullWindow = scanPanel->parentWidget() == this;
     if (fullWindow) {
+        scanPanel->setGeometry(0, 0, width(), m_statusBar->y());
         const int top = scanPanel->height() + footerButtonTop(m_footer->y(), m_footer->height(), kFooterButton.height()) -
                         m_panelForm->height();
         const QStringList scanButtons = footerButtonsRightToLeft(page_names::kScan);
@@ -355,11 +360,7 @@ void TfMain::layoutPageParts()
     }
     const int height = scanPanel->height() - image->y() - (fullWindow ? m_footer->height() : 0) - 4;
     image->resize(image->width(), height);
-    image->setStyleSheet(QStringLiteral("background: black;"));
-    if (strip) {
-        strip->resize(strip->width(), height);
-        strip->setStyleSheet(QStringLiteral("background: rgb(128, 128, 128);"));
-    }
+    if (strip) strip->resize(strip->width(), height);
 }
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event)

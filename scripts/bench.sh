@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks (not part of CI) in build-bench/: the transfer engine and the
+# thumbnail strip. Arguments go to the imaging benchmark.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh" --bench
+
+build_dir=${VELLORA_BENCH_DIR:-$here/build-bench}
+export CCACHE_DIR=${CCACHE_DIR:-$here/.ccache}
+cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORA_BENCH=ON -DVELLORA_TESTS=OFF >/dev/null
+cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target vl_transfer_bench vl_imaging_bench
+"$build_dir/bin/vl_transfer_bench"
+QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_imaging_bench" "$@"

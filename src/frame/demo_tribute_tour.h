@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vl {
+
+struct AppContext;
+class DemoScreenshots;
+class TfMain;
+
+// The unattended demo's walk through a tribute: a new project entered with photographs, saved on the
+// way to the scan page, a page delivered into its scans folder, back, and the project reopened by its
+// name. Needs VELLORA_DEMO_TRIBUTES (a folder for the projects) when no default folder is set.
+void tourTribute(AppContext& ctx, TfMain& main, DemoScreenshots& shots);
+
+} // namespace vl

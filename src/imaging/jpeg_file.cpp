@@ -1,0 +1,258 @@
+#include "imaging/jpeg_file.h"
+
+#include "platform/vl_error.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace vl {
+namespace {
+
+constexpr int kJpegQuality = 100;
+constexpr int kMaxJpegSide = 65500;  // the format's own limit
+
+// libjpeg reports a fatal error through error_exit, which must not return (its default ends the
+// process). We jump back to the step that was running. Each step is a small function that sets its
+// own jump point and keeps only plain data alive, so the jump never skips a destructor.
+struct ErrorTrap {
+    jpeg_error_mgr mgr;  // first member: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr cinfo)
+{
+    auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, trap->message);
+    std::longjmp(trap->jump, 1);
+}
+
+// Corrupt-data warnings are tolerated, as picture viewers do; a file that ends early is not, since
+// libjpeg would hand back a picture padded with grey. Nothing is printed.
+void noteWarning(j_common_ptr cinfo, int level)
+{
+    auto* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) trap->truncated = true;
+}
+
+jpeg_error_mgr* installTrap(ErrorTrap& trap)
+{
+    jpeg_error_mgr* mgr = jpeg_std_error(&trap.mgr);
+    mgr->error_exit = jumpOnError;
+    mgr->emit_message = noteWarning;
+    trap.message[0] = '\0';
+    trap.truncated = false;
+    return mgr;
+}
+
+// ---- encoding ------------------------------------------------------------------------------------
+
+// RGB rows, transparent parts laid on white so that icons keep their look.
+QImage opaqueRgb(const QImage& bitmap)
+{
+    if (!bitmap.hasAlphaChannel()) return bitmap.convertToFormat(QImage::Format_RGB888);
+    QImage canvas(bitmap.size(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(bitmap.devicePixelRatio());
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, bitmap);
+    painter.end();
+    return canvas.convertToFormat(QImage::Format_RGB888);
+}
+
+// Fills `*out` (malloc'ed by libjpeg, also on failure) with the JPEG stream of the RGB888 rows.
+bool compressRows(jpeg_compress_struct& cinfo, ErrorTrap& trap, const QImage& rgb, unsigned char** out,
+                  unsigned long* outSize)
+{
+    if (setjmp(trap.jump)) return false;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, out, outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
+    cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, kJpegQuality, TRUE);
+    // Quality alone still halves the colour resolution; keep every component at full resolution.
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        cinfo.comp_info[c].h_samp_factor = 1;
+        cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+QByteArray encodeJpeg(const QImage& bitmap)
+{
+    if (bitmap.isNull()) throw VlError(QStringLiteral("JPEG encoding failed: the picture is empty"));
+    if (bitmap.width() > kMaxJpegSide || bitmap.height() > kMaxJpegSide)
+        throw VlError(QStringLiteral("JPEG encoding failed: the picture is too large"));
+    const QImage rgb = opaqueRgb(bitmap);
+    if (rgb.isNull()) throw VlError(QStringLiteral("JPEG encoding failed: out of memory"));
+
+    ErrorTrap trap;
+    jpeg_compress_struct cinfo{};
+    cinfo.err = installTrap(trap);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool ok = compressRows(cinfo, trap, rgb, &buffer, &size);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes;
+    if (ok) bytes = QByteArray(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    std::free(buffer);
+    if (!ok) throw VlError(QStringLiteral("JPEG encoding failed: ") + QString::fromLocal8Bit(trap.message));
+    return bytes;
+}
+
+// ---- decoding ------------------------------------------------------------------------------------
+
+enum class RowLayout { Rgb32, Gray8, Cmyk };
+
+bool readHeader(jpeg_decompress_struct& cinfo, ErrorTrap& trap, const QByteArray& data, QSize atLeast,
+                RowLayout& layout)
+{
+    if (setjmp(trap.jump)) return false;
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+
+    switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        layout = RowLayout::Gray8;
+        cinfo.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        layout = RowLayout::Cmyk;
+        cinfo.out_color_space = JCS_CMYK;
+        break;
+    default:
+        layout = RowLayout::Rgb32;
+        // The byte order of QImage::Format_RGB32 (0xffRRGGBB in native order).
+        cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        break;
+    }
+
+    for (const unsigned denominator : {8u, 4u, 2u, 1u}) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denominator;
+        jpeg_calc_output_dimensions(&cinfo);
+        if (static_cast<int>(cinfo.output_width) >= atLeast.width()
+            && static_cast<int>(cinfo.output_height) >= atLeast.height())
+            break;
+    }
+    if (cinfo.scale_denom > 1) {
+        // A reduced picture is only ever shrunk further: the cheap colour upsampling and DCT lose
+        // nothing visible there.
+        cinfo.do_fancy_upsampling = FALSE;
+        cinfo.dct_method = JDCT_IFAST;
+    }
+    return !trap.truncated;
+}
+
+void cmykToRgb32(const JSAMPLE* cmyk, QRgb* out, JDIMENSION width, bool inverted)
+{
+    // Adobe's writers store CMYK inverted (0 = full ink); others store it plainly.
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+    }
+}
+
+bool decodeRows(jpeg_decompress_struct& cinfo, ErrorTrap& trap, QImage& image, RowLayout layout)
+{
+    if (setjmp(trap.jump)) return false;
+    jpeg_start_decompress(&cinfo);
+    JSAMPARRAY cmykRow = nullptr;
+    if (layout == RowLayout::Cmyk)
+        cmykRow = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                             cinfo.output_width * 4, 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        uchar* line = image.scanLine(static_cast<int>(cinfo.output_scanline));
+        if (cmykRow) {
+            jpeg_read_scanlines(&cinfo, cmykRow, 1);
+            cmykToRgb32(cmykRow[0], reinterpret_cast<QRgb*>(line), cinfo.output_width, cinfo.saw_Adobe_marker);
+        } else {
+            JSAMPROW row = line;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        if (trap.truncated) return false;
+    }
+    jpeg_finish_decompress(&cinfo);
+    return !trap.truncated;
+}
+
+// The limit Qt's own readers keep (QImageReader::allocationLimit), so that a header claiming a
+// gigantic picture cannot make us reserve gigabytes.
+bool withinAllocationLimit(const jpeg_decompress_struct& cinfo, RowLayout layout)
+{
+    const int limitMb = QImageReader::allocationLimit();
+    if (limitMb <= 0) return true;
+    const qint64 bytes = qint64(cinfo.output_width) * cinfo.output_height * (layout == RowLayout::Gray8 ? 1 : 4);
+    return bytes <= qint64(limitMb) * 1024 * 1024;
+}
+
+} // namespace
+
+bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path)
+{
+    const QByteArray bytes = encodeJpeg(bitmap);
+    // Written beside the target and renamed over it, so a failed write never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw VlError(QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()));
+    return true;
+}
+
+bool looksLikeJpeg(const QByteArray& data)
+{
+    return data.size() >= 3 && static_cast<uchar>(data[0]) == 0xFF && static_cast<uchar>(data[1]) == 0xD8
+           && static_cast<uchar>(data[2]) == 0xFF;
+}
+
+QImage decodeJpegScaled(const QByteArray& data, QSize atLeast)
+{
+    ErrorTrap trap;
+    jpeg_decompress_struct cinfo{};
+    cinfo.err = installTrap(trap);
+    RowLayout layout = RowLayout::Rgb32;
+    QImage image;
+    if (readHeader(cinfo, trap, data, atLeast, layout) && withinAllocationLimit(cinfo, layout)) {
+        const auto format = layout == RowLayout::Gray8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+        image = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), format);
+        if (image.isNull() || !decodeRows(cinfo, trap, image, layout)) image = QImage();
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return image;
+}
+
+QImage readJpegScaled(const QString& path, QSize atLeast)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return decodeJpegScaled(file.readAll(), atLeast);
+}
+
+} // namespace vl

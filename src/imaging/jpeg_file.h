@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace vl {
+
+// Encodes `bitmap` as a JPEG file at quality 100 with full colour detail (no chroma subsampling) and
+// writes it to `path`, replacing any file there. Throws VlError when encoding or writing fails.
+bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path);
+
+// Decodes a JPEG file at the smallest DCT scale (1/8, 1/4, 1/2 or 1/1) whose result is still at least
+// `atLeast` in both directions, so a thumbnail never pays for the full picture. A null image when the
+// file is missing or is not a readable JPEG.
+QImage readJpegScaled(const QString& path, QSize atLeast);
+
+// The same decode from bytes already in memory. An `atLeast` larger than the picture gives full size.
+QImage decodeJpegScaled(const QByteArray& data, QSize atLeast);
+
+// True when `data` starts with a JPEG start-of-image marker.
+bool looksLikeJpeg(const QByteArray& data);
+
+} // namespace vl

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QPalette>
+#include <QPixmap>
+#include <QPoint>
+#include <QScrollArea>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace vl {
+
+struct AppContext;
+class ThumbTile;
+
+// The two strips of picture tiles share everything but the few choices this names.
+enum class StripKind {
+    Attachments,  // ScrollBox_Thumb_Attaches on the New Tribute page: the working attachments folder
+    Scans,        // ScrollBox_Thumb_Scans on the scan page: the project's "Scanned_Photos/"
+};
+
+// A strip of 80 × 60 tiles, one per file of a folder, rebuilt from scratch by load(). Tiles are named
+// controls (Panel_Attach_0, Image_Scan_3 …) so that they can be found from the main window by name.
+// At most one tile is selected; the context menu offers Delete and Open for it.
+class ThumbStrip final : public QScrollArea {
+    Q_OBJECT
+public:
+    ThumbStrip(AppContext& ctx, StripKind kind, QWidget* parent);
+    ~ThumbStrip() override;
+
+    // The folder shown, ending in "/". Empty: the attachments strip is "not set" (load() empties it and
+    // returns false); the scans strip shows nothing.
+    std::function<QString()> folder;
+
+    // Attachments: repaints the New Tribute page after tiles 0, 5, 10 … so a long load visibly fills.
+    std::function<void()> repaintPage;
+    // Scans: what a click on a tile (its index) or on the empty strip (-1) does — the scan page's
+    // Select_Thumb_Scans. Unset: the click only selects the tile (the attachments strip).
+    std::function<void(int index)> selectTile;
+    // Attachments: removes the copy of a deleted file in the project folder (called before the reload).
+    std::function<void(const QString& fileName)> deleteCompanion;
+    // What follows a delete's reload: the attachments strip moves the focus to the requests box, the
+    // scans strip selects tile 0.
+    std::function<void()> afterDelete;
+
+    StripKind kind() const { return m_kind; }
+
+    // Rebuilds the strip from the folder (Load_Thumb_Attaches / Load_Thumb_Scans).
+    bool load();
+
+    int tileCount() const;
+    QString fileName(int index) const;       // the tile's caption: the file's name in the folder
+    QString thumbnailName(int index) const;  // its cache file's name, empty for the "unknow.ico" picture
+    QString filePath(int index) const;       // folder + file name
+
+    // -1 when no tile is selected.
+    int selectedIndex() const;
+    // Puts tile `index` in the selected style and every other one in the unselected style; -1 clears.
+    void setSelected(int index);
+    void scrollToTile(int index);
+
+    // The menu items: Open hands the selected file to the shell, Delete asks and removes it.
+    void openSelected();
+    void deleteSelected();
+    // Opens the context menu at a screen point (right click on the strip, a tile or the scan preview).
+    void popupMenuAt(const QPoint& globalPos);
+    QMenu* menu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void replaceContent();
+    int wrapWidth() const;
+    // Builds tile `number` at `at`, showing its cached thumbnail or else `placeholder` (loaded on first
+    // use). False when the build failed.
+    bool buildTile(int number, const QString& name, const QString& thumbnail, const QPoint& at, QPixmap& placeholder);
+    void watch(const QList<QWidget*>& controls);
+    ThumbTile* tile(int index) const;
+    // The tile a control belongs to, from the number its name ends in; -1 for the strip itself.
+    int tileNumberOf(const QObject* control) const;
+    void clickOn(int index);
+
+    AppContext& m_ctx;
+    StripKind m_kind;
+    QMenu* m_menu = nullptr;
+    QAction* m_deleteItem = nullptr;
+    QAction* m_openItem = nullptr;
+    QWidget* m_content = nullptr;
+    QPalette m_selectedLook;
+    // Tiles by number; a tile whose build failed in the attachments strip leaves an empty slot.
+    QVector<ThumbTile*> m_tiles;
+    // The release that ends a double-click is not one more click.
+    bool m_doubleClicked = false;
+};
+
+} // namespace vl

@@ -1,0 +1,168 @@
+#include "imaging/jpeg_file.h"
+#include "jpeg_test_pictures.h"
+#include "platform/vl_error.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace vl {
+namespace {
+
+using test::readFile;
+using test::writeFile;
+
+class JpegFileTest : public ::testing::Test {
+protected:
+    test::TestEnv env;
+    QString dir = env.root();
+};
+
+TEST_F(JpegFileTest, SavesQuality100WithFullColourDetailReplacingTheFile)
+{
+    // Saturated colour edges are where halved chroma resolution shows; the noise keeps it honest.
+    QImage picture = test::photoLike({64, 48}, 7).convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(10, 10, 5, 20, Qt::red);
+    painter.fillRect(15, 10, 5, 20, Qt::blue);
+    painter.end();
+    const QString path = dir + QStringLiteral("picture.jpg");
+    writeFile(path, "an older file that must be replaced entirely");
+
+    EXPECT_TRUE(SaveBitmapAsJpeg(picture, path));
+
+    const QByteArray bytes = readFile(path);
+    EXPECT_EQ(test::samplingFactors(bytes), (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {1, 1}}));
+    const QImage decoded = readJpegScaled(path, picture.size());
+    EXPECT_LE(test::maxChannelDifference(decoded, picture), 6);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("picture.jpg")});
+}
+
+TEST_F(JpegFileTest, LaysTransparentPartsOnWhite)
+{
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.fillRect(8, 0, 8, 16, QColor(0, 0, 255));
+    painter.end();
+    const QString path = dir + QStringLiteral("icon.jpg");
+
+    SaveBitmapAsJpeg(icon, path);
+
+    const QImage decoded = readJpegScaled(path, icon.size());
+    const QColor left = decoded.pixelColor(2, 8), right = decoded.pixelColor(13, 8);
+    EXPECT_GE(std::min({left.red(), left.green(), left.blue()}), 250) << left.name().toStdString();
+    EXPECT_LE(right.red(), 5);
+    EXPECT_GE(right.blue(), 250);
+}
+
+TEST_F(JpegFileTest, FailedSaveThrowsAndLeavesNoFile)
+{
+    QDir().mkpath(dir + QStringLiteral("a_folder"));
+    const QImage picture = test::photoLike({8, 8}, 1);
+    const struct {
+        const char* what;
+        QImage picture;
+        QString path;
+    } cases[] = {
+        {"empty picture", QImage(), dir + QStringLiteral("empty.jpg")},
+        {"missing folder", picture, dir + QStringLiteral("missing/x.jpg")},
+        {"path is a folder", picture, dir + QStringLiteral("a_folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(SaveBitmapAsJpeg(c.picture, c.path), VlError);
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(dir + QStringLiteral("a_folder")).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(JpegFileTest, DecodesAtTheSmallestScaleStillAtLeastTheAskedSize)
+{
+    const QString big = dir + QStringLiteral("big.jpg");
+    writeFile(big, test::encodeGrayJpeg(4000, 3000, 128));
+    const QString odd = dir + QStringLiteral("odd.jpg");
+    writeFile(odd, test::encodeGrayJpeg(200, 100, 128));
+    const struct {
+        QString path;
+        QSize atLeast, expected;
+    } cases[] = {
+        {big, {35, 35}, {500, 375}},
+        {big, {501, 35}, {1000, 750}},
+        {big, {35, 751}, {2000, 1500}},
+        {big, {4000, 3000}, {4000, 3000}},
+        {odd, {35, 35}, {100, 50}},     // 1/8 and 1/4 are too low
+        {odd, {300, 300}, {200, 100}},  // smaller than asked: full size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.atLeast.width() << "x" << c.atLeast.height());
+        EXPECT_EQ(readJpegScaled(c.path, c.atLeast).size(), c.expected);
+    }
+}
+
+TEST_F(JpegFileTest, KeepsQtsAllocationLimitForTheDecodedSize)
+{
+    const QByteArray jpeg = test::encodeGrayJpeg(1600, 1200, 128);  // 8-bit gray: 1.83 MB full, 29 KB at 1/8
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const QImage full = decodeJpegScaled(jpeg, {1600, 1200});
+    const QImage reduced = decodeJpegScaled(jpeg, {35, 35});
+    QImageReader::setAllocationLimit(savedLimit);
+    EXPECT_TRUE(full.isNull());
+    EXPECT_EQ(reduced.size(), QSize(200, 150));
+}
+
+TEST_F(JpegFileTest, DamagedOrMissingFilesGiveANullPicture)
+{
+    const QByteArray good = test::encodeRgbJpeg(test::photoLike({320, 240}, 3), 90, test::Chroma::Subsampled420);
+    QByteArray scrambled = good;
+    for (qsizetype i = 2; i < 400 && i < scrambled.size(); ++i) scrambled[i] = char(0x5A ^ i);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"half.jpg", good.left(good.size() / 2)},
+        {"header_only.jpg", good.left(300)},
+        {"soi_only.jpg", good.left(3)},
+        {"scrambled_header.jpg", scrambled},
+        {"empty.jpg", {}},
+        {"text.jpg", "this is not a picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir + QLatin1String(c.name), c.bytes);
+        EXPECT_TRUE(readJpegScaled(dir + QLatin1String(c.name), {35, 35}).isNull());
+        EXPECT_TRUE(readJpegScaled(dir + QLatin1String(c.name), {10000, 10000}).isNull());
+    }
+    EXPECT_TRUE(readJpegScaled(dir + QStringLiteral("missing.jpg"), {35, 35}).isNull());
+    EXPECT_FALSE(decodeJpegScaled(good, {35, 35}).isNull());  // the same stream whole is fine
+}
+
+TEST_F(JpegFileTest, GrayAndCmykFilesDecodeToTheirColours)
+{
+    const uchar invertedRed[4] = {255, 0, 0, 255};  // no cyan, full magenta and yellow, no black
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QColor expected;
+    } cases[] = {
+        {"gray", test::encodeGrayJpeg(40, 24, 90), QColor(90, 90, 90)},
+        {"adobe cmyk", test::encodeAdobeCmykJpeg(40, 24, invertedRed), QColor(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = decodeJpegScaled(c.bytes, {40, 24});
+        ASSERT_EQ(image.size(), QSize(40, 24));
+        const QColor got = image.pixelColor(20, 12);
+        EXPECT_NEAR(got.red(), c.expected.red(), 3);
+        EXPECT_NEAR(got.green(), c.expected.green(), 3);
+        EXPECT_NEAR(got.blue(), c.expected.blue(), 3);
+    }
+}
+
+} // namespace
+} // namespace vl
