@@ -11,6 +11,7 @@
 #include "pass_dialog.h"
 #include "picture_store.h"
 #include "start_request.h"
+#include "widget_fill.h"
 
 #include "platform/program_names.h"
 
@@ -29,10 +30,7 @@ using namespace form_measures;
 
 void paintWhite(QWidget* widget)
 {
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
+    fillBackground(widget, Qt::white);
 }
 
 QLabel* pictureLabel(const QString& name, const QPixmap& picture, QWidget* parent)

@@ -7,6 +7,7 @@
 
 #include "frame/main_pages.h"
 #include "frame/main_window.h"
+#include "frame/widget_fill.h"
 #include "platform/vl_error.h"
 
 #include <QDir>
@@ -32,14 +33,6 @@ constexpr QMargins kPictureMargins{4, 4, 24, 4};
 constexpr int kFullWindowButtonSide = 18;
 
 const QString kScannedPhotos = QStringLiteral("Scanned_Photos/");
-
-void fillWith(QWidget* widget, const QColor& colour)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -88,7 +81,7 @@ void ScanPage::buildContents()
     m_imagePanel = new QWidget(m_panel);
     m_imagePanel->setObjectName(QStringLiteral("Panel_Image"));
     m_imagePanel->setGeometry(kEdge, kPreviewTop, stripLeft - 2 * kEdge, previewHeight);
-    fillWith(m_imagePanel, Qt::black);
+    fillBackground(m_imagePanel, Qt::black);
 
     m_preview = new ScanPagePreview(m_imagePanel);
     connect(m_preview, &ScanPagePreview::doubleClicked, this, [this] { m_strip->openSelected(); });

@@ -7,6 +7,7 @@
 
 #include "frame/activity_log.h"
 #include "frame/app_context.h"
+#include "frame/busy_cursor.h"
 #include "frame/event_journal.h"
 #include "platform/vl_error.h"
 
@@ -43,25 +44,6 @@ const TileNames& namesOf(StripKind kind)
 }
 
 QColor stripColour(StripKind kind) { return kind == StripKind::Attachments ? QColor(Qt::white) : QColor(128, 128, 128); }
-
-// The hourglass for as long as the attachments strip builds its tiles, however the build ends.
-class BusyCursor {
-public:
-    BusyCursor(AppContext& ctx, bool wanted) : m_ctx(ctx), m_on(wanted)
-    {
-        if (m_on) m_ctx.setBusyCursor(true);
-    }
-    ~BusyCursor()
-    {
-        if (m_on) m_ctx.setBusyCursor(false);
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    AppContext& m_ctx;
-    bool m_on;
-};
 
 QPixmap loadPicture(const QString& path)
 {

@@ -5,6 +5,7 @@
 
 #include "frame/activity_log.h"
 #include "frame/app_context.h"
+#include "frame/busy_cursor.h"
 
 namespace vl {
 
@@ -29,21 +30,17 @@ bool preconditionHolds(const AppContext& ctx, const ScriptCall& call)
 // The job panel and the hourglass are put back however the request ends, a throwing LogIt included.
 class RequestIndicators {
 public:
-    RequestIndicators(AppContext& ctx, const QString& jobText) : m_ctx(ctx)
+    RequestIndicators(AppContext& ctx, const QString& jobText) : m_ctx(ctx), m_busy(ctx)
     {
         if (!jobText.isEmpty()) m_ctx.status.set(StatusBarTexts::CurrentJob, jobText);
-        m_ctx.setBusyCursor(true);
     }
-    ~RequestIndicators()
-    {
-        m_ctx.setBusyCursor(false);
-        m_ctx.status.set(StatusBarTexts::CurrentJob, QString());
-    }
+    ~RequestIndicators() { m_ctx.status.set(StatusBarTexts::CurrentJob, QString()); }
     RequestIndicators(const RequestIndicators&) = delete;
     RequestIndicators& operator=(const RequestIndicators&) = delete;
 
 private:
     AppContext& m_ctx;
+    BusyCursor m_busy;
 };
 
 void showInfo(AppContext& ctx, const QString& text)
