@@ -13,6 +13,10 @@ QString journalFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QS
 QString configFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("vl.cfg"); }
 QString tempFolder(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("Temp/"); }
 
+QString workingAttachmentsRoot(const AppContext& ctx) { return tempFolder(ctx) + QStringLiteral("temp_attaches/"); }
+
+QString thumbnailCacheFolder(const QString& appDir) { return appDir + QStringLiteral("Temp/Thumbs/"); }
+
 void locateProgram(AppContext& ctx)
 {
     ctx.executableDir = appDirOfExecutable();

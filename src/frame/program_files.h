@@ -11,6 +11,10 @@ QString logFilePath(const AppContext& ctx);     // "log.log": the activity log
 QString journalFilePath(const AppContext& ctx); // "events.log": events not yet delivered
 QString configFilePath(const AppContext& ctx);  // "vl.cfg"
 QString tempFolder(const AppContext& ctx);      // "Temp/"
+// "Temp/temp_attaches/": the parent of every working attachments folder; emptied at every start.
+QString workingAttachmentsRoot(const AppContext& ctx);
+// "Temp/Thumbs/" in the program folder `appDir`: the thumbnail cache; emptied at every start.
+QString thumbnailCacheFolder(const QString& appDir);
 
 // Points the context at the running program's folder and reads its installation settings. Logs
 // written before the settings load (the start event, the support file versions) land there too.

@@ -96,9 +96,9 @@ bool InitSettings(AppContext& ctx)
     s.AppDir = withTrailingSeparator(ctx.executableDir);
     createIfMissing(configFilePath(ctx));
 
-    ClearFolder(tempFolder(ctx) + QStringLiteral("temp_attaches"));
-    ClearFolder(tempFolder(ctx) + QStringLiteral("Thumbs"));
-    QDir().mkpath(tempFolder(ctx) + QStringLiteral("Thumbs/"));
+    ClearFolder(workingAttachmentsRoot(ctx));
+    ClearFolder(thumbnailCacheFolder(s.AppDir));
+    QDir().mkpath(thumbnailCacheFolder(s.AppDir));
 
     const IniFile ini(configFilePath(ctx));
 

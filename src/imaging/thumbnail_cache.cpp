@@ -45,7 +45,6 @@ QImage decodePicture(const QString& path, QSize thumbnailSize)
 
 } // namespace
 
-QString thumbnailCacheFolder(const QString& appDir) { return appDir + QStringLiteral("Temp/Thumbs/"); }
 
 QString thumbnailFolderKey(const QString& folder)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/program_files.h"  // thumbnailCacheFolder: where the thumbnails live
+
 #include <QImage>
 #include <QString>
 
@@ -8,9 +10,6 @@ namespace vl {
 // Thumbnails are 35 × 35 JPEG files in "Temp/Thumbs/" of the program folder, one per shown file,
 // named after the strip's folder and the file so that every folder has its own.
 inline constexpr int kThumbnailSide = 35;
-
-// `appDir` + "Temp/Thumbs/".
-QString thumbnailCacheFolder(const QString& appDir);
 
 // The folder's full path (with its closing "/") with every character that is not an ASCII letter or
 // digit replaced by "_".

@@ -38,7 +38,6 @@ QString completedTributeFolder(const QString& folder)
     return folder + QLatin1String(kCompletedTributeName) + QLatin1Char('/');
 }
 
-QString workingAttachmentsRoot(const AppContext& ctx) { return tempFolder(ctx) + QStringLiteral("temp_attaches/"); }
 
 QString newWorkingAttachmentsFolder(const AppContext& ctx)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/program_files.h"  // workingAttachmentsRoot
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,6 @@ QString scannedPhotosFolder(const QString& folder);
 QString attachedPhotosFolder(const QString& folder);
 QString completedTributeFolder(const QString& folder);
 
-// "Temp/temp_attaches/" in the program folder: the parent of every working attachments folder.
-QString workingAttachmentsRoot(const AppContext& ctx);
 // A new working attachments folder's path: the root + "temp_attach_" + UniqueStamp of now + "/".
 QString newWorkingAttachmentsFolder(const AppContext& ctx);
 
