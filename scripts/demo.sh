@@ -2,7 +2,8 @@
 # Sets up a fresh machine, builds, runs the reference service with a demo account and its FTP space on
 # loopback, and opens Vellora against it. Ctrl-C stops the service.
 # With a display, Vellora opens for you (log in as demo / demo). Without one, Vellora runs under Xvfb,
-# logs in with the demo account, saves a picture of every page it can reach and closes.
+# logs in with the demo account, saves a picture of every page it can reach, enters and reopens a
+# tribute, and closes.
 #   DEMO_ONESHOT=1           stop after Vellora instead of serving on.
 #   DEMO_SCREENSHOTS=<dir>   where the pictures go (default: build/demo-screenshots).
 #   DEMO_HEADLESS=1          take the pictures under Xvfb even when a display is available.
