@@ -42,22 +42,22 @@ bool isSafeRelativePath(std::string_view path)
 
 } // namespace
 
-std::string accountSpecProblem(const AccountSpec& spec)
+std::string newAccountProblem(const NewAccount& account)
 {
-    if (spec.user.empty() || spec.password.empty())
+    if (account.user.empty() || account.password.empty())
         return "the user name and the password must not be empty";
-    if (!isSafeFolderName(spec.ftpUser))
+    if (!isSafeFolderName(account.ftpUser))
         return "the FTP user must be made of letters, digits, '.', '_' and '-' (it names the account's folder)";
-    if (spec.ftpUser == kUpdateFtpUser)
+    if (account.ftpUser == kUpdateFtpUser)
         return std::string("the FTP user '") + kUpdateFtpUser + "' is the update account's";
-    if (spec.ftpPassword.empty())
+    if (account.ftpPassword.empty())
         return "the FTP password must not be empty";
-    if (!isSafeRelativePath(spec.ftpDir))
+    if (!isSafeRelativePath(account.ftpDir))
         return "the FTP folder must be a relative path of letters, digits, '.', '_' and '-'";
-    const std::string* const texts[] = {&spec.user, &spec.password, &spec.ftpPassword, &spec.mailServer,
-                                        &spec.mailUser, &spec.mailPassword};
+    const std::string* const texts[] = {&account.user, &account.password, &account.ftpPassword, &account.mailServer,
+                                        &account.mailUser, &account.mailPassword};
     if (std::any_of(std::begin(texts), std::end(texts), [](const std::string* t) { return hasControlCharacter(*t); })
-        || std::any_of(spec.notifyAddresses.begin(), spec.notifyAddresses.end(), hasControlCharacter))
+        || std::any_of(account.notifyAddresses.begin(), account.notifyAddresses.end(), hasControlCharacter))
         return "values must not contain line breaks, tabs or other control characters";
     return {};
 }

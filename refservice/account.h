@@ -7,7 +7,7 @@
 namespace vl::refservice {
 
 // What an administrator gives to create an account.
-struct AccountSpec {
+struct NewAccount {
     std::string user;
     std::string password;
     std::string ftpUser;
@@ -33,8 +33,8 @@ struct Account {
     std::vector<std::string> notifyAddresses;
 };
 
-// Why a spec cannot become an account, or empty when it can. Values travel as reply lines and the
+// Why the details of a new account cannot make one, or empty when they can. Values travel as reply lines and the
 // FTP user names a folder, so line breaks, tabs and path tricks are refused here.
-std::string accountSpecProblem(const AccountSpec& spec);
+std::string newAccountProblem(const NewAccount& account);
 
 } // namespace vl::refservice

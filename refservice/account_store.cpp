@@ -28,33 +28,33 @@ Account readAccount(const Statement& row)
 
 } // namespace
 
-std::int64_t AccountStore::add(const AccountSpec& spec)
+std::int64_t AccountStore::add(const NewAccount& account)
 {
-    if (const std::string problem = accountSpecProblem(spec); !problem.empty())
+    if (const std::string problem = newAccountProblem(account); !problem.empty())
         throw AccountError(problem);
 
     Transaction transaction(m_db);
     auto taken = m_db.prepare("SELECT user_name = ?1 FROM accounts WHERE user_name = ?1 OR ftp_user = ?2");
-    taken.bind(1, spec.user).bind(2, spec.ftpUser);
+    taken.bind(1, account.user).bind(2, account.ftpUser);
     if (taken.step())
-        throw AccountError(taken.integer(0) ? "the user name '" + spec.user + "' is taken"
-                                            : "the FTP user '" + spec.ftpUser + "' is taken");
+        throw AccountError(taken.integer(0) ? "the user name '" + account.user + "' is taken"
+                                            : "the FTP user '" + account.ftpUser + "' is taken");
 
     m_db.prepare("INSERT INTO accounts (user_name, password_hash, ftp_user, ftp_password, ftp_dir, mail_server,"
                  " mail_user, mail_password) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-        .bind(1, spec.user)
-        .bind(2, hashPassword(spec.password))
-        .bind(3, spec.ftpUser)
-        .bind(4, spec.ftpPassword)
-        .bind(5, spec.ftpDir)
-        .bind(6, spec.mailServer)
-        .bind(7, spec.mailUser)
-        .bind(8, spec.mailPassword)
+        .bind(1, account.user)
+        .bind(2, hashPassword(account.password))
+        .bind(3, account.ftpUser)
+        .bind(4, account.ftpPassword)
+        .bind(5, account.ftpDir)
+        .bind(6, account.mailServer)
+        .bind(7, account.mailUser)
+        .bind(8, account.mailPassword)
         .run();
     const std::int64_t uid = m_db.lastInsertId();
 
     std::int64_t position = 0;
-    for (const std::string& address : spec.notifyAddresses)
+    for (const std::string& address : account.notifyAddresses)
         m_db.prepare("INSERT INTO notify_addresses (uid, position, address) VALUES (?1, ?2, ?3)")
             .bind(1, uid)
             .bind(2, position++)

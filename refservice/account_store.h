@@ -22,9 +22,9 @@ class AccountStore final {
 public:
     explicit AccountStore(Database& db) : m_db(db) {}
 
-    // Creates the account and returns its uid. Throws AccountError for an invalid spec or a user
+    // Creates the account and returns its uid. Throws AccountError for an invalid account or a user
     // name or FTP user that is taken.
-    std::int64_t add(const AccountSpec& spec);
+    std::int64_t add(const NewAccount& account);
 
     std::optional<Account> findByUser(std::string_view user);
     std::optional<Account> findByUid(std::int64_t uid);

@@ -27,20 +27,20 @@ int runAddAccount(const std::vector<std::string>& args)
     const CommandLine options(args, {"data", "user", "password", "ftp-user", "ftp-password", "ftp-dir", "mail-server",
                                      "mail-user", "mail-password", "notify"});
     const DataFolder folder = dataFolderOf(options);
-    AccountSpec spec;
-    spec.user = options.required("user");
-    spec.password = options.required("password");
-    spec.ftpUser = options.required("ftp-user");
-    spec.ftpPassword = options.required("ftp-password");
-    spec.ftpDir = options.valueOr("ftp-dir", spec.ftpUser);
-    spec.mailServer = options.valueOr("mail-server", "");
-    spec.mailUser = options.valueOr("mail-user", "");
-    spec.mailPassword = options.valueOr("mail-password", "");
-    spec.notifyAddresses = options.all("notify");
+    NewAccount account;
+    account.user = options.required("user");
+    account.password = options.required("password");
+    account.ftpUser = options.required("ftp-user");
+    account.ftpPassword = options.required("ftp-password");
+    account.ftpDir = options.valueOr("ftp-dir", account.ftpUser);
+    account.mailServer = options.valueOr("mail-server", "");
+    account.mailUser = options.valueOr("mail-user", "");
+    account.mailPassword = options.valueOr("mail-password", "");
+    account.notifyAddresses = options.all("notify");
 
     auto db = openServiceDatabase(folder, Database::Open::ExistingOnly);
     AccountStore accounts(*db);
-    const std::int64_t uid = accounts.add(spec);
+    const std::int64_t uid = accounts.add(account);
     publishFtpAccounts(folder, accounts.all());
     std::cout << uid << std::endl;
     return 0;

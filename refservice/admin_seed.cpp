@@ -18,9 +18,9 @@ namespace vl::refservice {
 namespace {
 
 // The demo account of the README: well-known values, printed in full by seed-demo.
-AccountSpec demoAccount()
+NewAccount demoAccount()
 {
-    return AccountSpec{"demo",
+    return NewAccount{"demo",
                        "demo",
                        "demo",
                        "demo-ftp",
@@ -117,7 +117,7 @@ int runSeedDemo(const std::vector<std::string>& args)
     for (const ShippingRule& rule : rules)
         service.store.addRule(rule);
 
-    const AccountSpec demo = demoAccount();
+    const NewAccount demo = demoAccount();
     if (!service.accounts.findByUser(demo.user)) {  // seeding twice keeps the first demo account
         const std::int64_t uid = service.accounts.add(demo);
         service.funeralHomes.save(uid, demoFuneralHome());

@@ -15,7 +15,7 @@ public:
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path databaseFile() const { return m_root / "refservice.sqlite"; }
     std::filesystem::path ftpAccountsFile() const { return m_root / "ftp-accounts.tsv"; }
-    // ftpUser is a checked folder name (accountSpecProblem).
+    // ftpUser is a checked folder name (newAccountProblem).
     std::filesystem::path ftpRoot(const std::string& ftpUser) const { return m_root / "ftp" / ftpUser; }
     // Served as GET /<path> (store pictures, update/version.dat).
     std::filesystem::path httpRoot() const { return m_root / "http"; }

@@ -153,7 +153,7 @@ TEST_F(AdminDialogTest, OkOfflineStoresEverythingLocallyWithTheFolderCreated)
 TEST_F(AdminDialogTest, OkSendsTheFuneralHomesDetailsToTheService)
 {
     RefServiceFixture service;
-    const RefAccountSpec rose = sampleAccount("rose");
+    const RefAccount rose = sampleAccount("rose");
     service.addAccount(rose);
     t->settings.ServiceBaseUrl = service.baseUrl();
     t->session.UserName = "rose";

@@ -32,7 +32,7 @@ QString makeProgramFolder(const TestEnv& env, const QString& baseUrl)
 TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
 {
     RefServiceFixture service;
-    const RefAccountSpec rose = sampleAccount("rose");
+    const RefAccount rose = sampleAccount("rose");
     service.addAccount(rose);
     TestEnv env;
     const QString app = makeProgramFolder(env, service.baseUrl());

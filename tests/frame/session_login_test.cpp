@@ -54,7 +54,7 @@ struct LoginTestBase : ::testing::Test {
 struct LoginTest : LoginTestBase {
     RefServiceFixture service;
     qint64 uid = 0;
-    RefAccountSpec rose = sampleAccount("rose");
+    RefAccount rose = sampleAccount("rose");
 
     void SetUp() override
     {

@@ -94,7 +94,7 @@ TEST_F(StartupTest, TheSplashStaysForItsMinimumAndTheStepsRunInOrder)
 // The real steps against the reference service.
 struct ServiceStartupTest : StartupTest {
     RefServiceFixture service;
-    RefAccountSpec rose = sampleAccount("rose");
+    RefAccount rose = sampleAccount("rose");
     qint64 uid = 0;
 
     void SetUp() override

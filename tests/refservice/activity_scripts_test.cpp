@@ -60,7 +60,7 @@ TEST_F(ServiceTest, LogUploadsAreStoredAsSent)
 
 TEST_F(ServiceTest, EachAccountSeesOnlyItsOwnReports)
 {
-    const RefAccountSpec other = sampleAccount(QStringLiteral("other"));
+    const RefAccount other = sampleAccount(QStringLiteral("other"));
     const qint64 otherUid = service.addAccount(other);
     EXPECT_THAT(post("upload_user_single_event.php",
                      {{"uid", std::to_string(otherUid)},

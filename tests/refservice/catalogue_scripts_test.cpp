@@ -48,7 +48,7 @@ TEST_F(SeededTest, ThemeLinesHaveNineFixedWidthKeysAndTheirFilesLieInEveryFtpSpa
 {
     const std::vector<std::string> lines = data("get_themes2.php");
     ASSERT_GE(lines.size(), 6u);
-    const RefAccountSpec late = sampleAccount(QStringLiteral("late"));
+    const RefAccount late = sampleAccount(QStringLiteral("late"));
     service.addAccount(late);  // accounts made after the seed get the files too
     FtpRequest ftp(service.ftpAddress(), late.ftpUser, late.ftpPassword);
 

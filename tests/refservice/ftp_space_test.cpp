@@ -22,8 +22,8 @@ std::string everyByteValue()
 
 class FtpSpaceTest : public ServiceTest {
 protected:
-    FtpRequest harbor{service.ftpAddress(), spec.ftpUser, spec.ftpPassword};
-    const std::string folder = spec.ftpDir.toStdString() + "/";
+    FtpRequest harbor{service.ftpAddress(), account.ftpUser, account.ftpPassword};
+    const std::string folder = account.ftpDir.toStdString() + "/";
 };
 
 TEST_F(FtpSpaceTest, StoresFilesInTheAccountsOwnFolderAndReturnsThemIntact)
@@ -31,7 +31,7 @@ TEST_F(FtpSpaceTest, StoresFilesInTheAccountsOwnFolderAndReturnsThemIntact)
     const std::string data = everyByteValue();
     ASSERT_EQ(harbor.upload(folder + "Smith_John/photo.bin", data), CURLE_OK);
 
-    QFile stored(service.ftpRoot(spec.ftpUser) + spec.ftpDir + QStringLiteral("/Smith_John/photo.bin"));
+    QFile stored(service.ftpRoot(account.ftpUser) + account.ftpDir + QStringLiteral("/Smith_John/photo.bin"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << stored.fileName().toStdString();
     EXPECT_TRUE(stored.readAll().toStdString() == data) << "the stored file differs from the upload";
 
@@ -43,7 +43,7 @@ TEST_F(FtpSpaceTest, StoresFilesInTheAccountsOwnFolderAndReturnsThemIntact)
 
 TEST_F(FtpSpaceTest, RefusesAWrongPassword)
 {
-    FtpRequest intruder(service.ftpAddress(), spec.ftpUser, QStringLiteral("not-the-password"));
+    FtpRequest intruder(service.ftpAddress(), account.ftpUser, QStringLiteral("not-the-password"));
     std::string received;
     EXPECT_EQ(intruder.download(folder, received), CURLE_LOGIN_DENIED);
 }
@@ -51,17 +51,17 @@ TEST_F(FtpSpaceTest, RefusesAWrongPassword)
 TEST_F(FtpSpaceTest, AnAccountCannotReachAnotherAccountsFiles)
 {
     ASSERT_EQ(harbor.upload(folder + "private.txt", "harbor only"), CURLE_OK);
-    const RefAccountSpec other = sampleAccount(QStringLiteral("other"));
+    const RefAccount other = sampleAccount(QStringLiteral("other"));
     service.addAccount(other);  // while the FTP server runs
     FtpRequest otherFtp(service.ftpAddress(), other.ftpUser, other.ftpPassword);
 
     std::string listing;
     ASSERT_EQ(otherFtp.download("", listing), CURLE_OK);
     EXPECT_THAT(listing, HasSubstr(other.ftpDir.toStdString()));
-    EXPECT_THAT(listing, Not(HasSubstr(spec.ftpDir.toStdString())));
+    EXPECT_THAT(listing, Not(HasSubstr(account.ftpDir.toStdString())));
 
     std::string stolen;
-    EXPECT_NE(otherFtp.download("../" + spec.ftpUser.toStdString() + "/" + folder + "private.txt", stolen), CURLE_OK);
+    EXPECT_NE(otherFtp.download("../" + account.ftpUser.toStdString() + "/" + folder + "private.txt", stolen), CURLE_OK);
     EXPECT_EQ(stolen, "");
 }
 

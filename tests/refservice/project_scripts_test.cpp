@@ -62,7 +62,7 @@ protected:
     {
         projectId = saveProject("John_Smith_2024_2_27");
         ASSERT_GT(projectId, 0);
-        service.complete(spec.user, projectId);
+        service.complete(account.user, projectId);
     }
 
     std::vector<std::string> data(const std::string& script)
@@ -104,11 +104,11 @@ TEST_F(CompletedFilesTest, AreListedInTheThreeFormsAndLieInTheFtpSpace)
                             "Case_Cover.jpg"));
 
     // The listed paths are where the files are, relative to the account's FTP folder.
-    FtpRequest ftp(service.ftpAddress(), spec.ftpUser, spec.ftpPassword);
+    FtpRequest ftp(service.ftpAddress(), account.ftpUser, account.ftpPassword);
     std::string dvd;
     std::string artwork;
-    ASSERT_EQ(ftp.download(spec.ftpDir.toStdString() + "/" + folder + "/Tribute_DVD.iso", dvd), CURLE_OK);
-    ASSERT_EQ(ftp.download(spec.ftpDir.toStdString() + "/" + folder + "/Case_Cover.jpg", artwork), CURLE_OK);
+    ASSERT_EQ(ftp.download(account.ftpDir.toStdString() + "/" + folder + "/Tribute_DVD.iso", dvd), CURLE_OK);
+    ASSERT_EQ(ftp.download(account.ftpDir.toStdString() + "/" + folder + "/Case_Cover.jpg", artwork), CURLE_OK);
     EXPECT_EQ(dvd.size(), 256u * 1024u);
     EXPECT_EQ(artwork.substr(0, 3), "\xff\xd8\xff");  // a JPEG
 }
@@ -131,7 +131,7 @@ TEST_F(CompletedFilesTest, ADownloadReportTakesTheFileOffTheWaitingList)
                                    "  project " + std::to_string(projectId) + " file 2 is_video=0 is_casecover=1\n"));
 
     // Producing the project again makes its files wait again.
-    service.complete(spec.user, projectId);
+    service.complete(account.user, projectId);
     EXPECT_EQ(data("get_user_projects_files_for_dload.php")[1], "2");
 }
 

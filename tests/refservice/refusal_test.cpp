@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ownProject = std::to_string(saveProject("Own_Project_2024_1_1"));
-        service.complete(spec.user, std::stoll(ownProject));
+        service.complete(account.user, std::stoll(ownProject));
         const qint64 otherUid = service.addAccount(other);
         const ScriptReply reply = postScript(service.httpPort(), "save_project2.php",
                                              formBody([&] {
@@ -97,7 +97,7 @@ protected:
         };
     }
 
-    const RefAccountSpec other = sampleAccount(QStringLiteral("other"));
+    const RefAccount other = sampleAccount(QStringLiteral("other"));
     std::string ownProject;
     std::string foreignProject;
 };

@@ -17,12 +17,12 @@ protected:
     {
         return {std::to_string(uid),
                 service.ftpAddress().toStdString(),
-                spec.ftpUser.toStdString(),
-                spec.ftpPassword.toStdString(),
-                spec.ftpDir.toStdString(),
-                spec.mailServer.toStdString(),
-                spec.mailUser.toStdString(),
-                spec.mailPassword.toStdString(),
+                account.ftpUser.toStdString(),
+                account.ftpPassword.toStdString(),
+                account.ftpDir.toStdString(),
+                account.mailServer.toStdString(),
+                account.mailUser.toStdString(),
+                account.mailPassword.toStdString(),
                 address};
     }
 };
@@ -30,12 +30,12 @@ protected:
 TEST_F(LoginTest, RepeatsTheAccountRecordForEachNotificationAddress)
 {
     const ScriptReply reply =
-        post("get_user_data2.php", {{"u", spec.user.toStdString()}, {"p", spec.password.toStdString()}});
+        post("get_user_data2.php", {{"u", account.user.toStdString()}, {"p", account.password.toStdString()}});
 
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.contentType.rfind("text/plain", 0), 0u) << reply.contentType;
     std::vector<std::string> expected{"success", "1"};
-    for (const QString& address : spec.notify) {
+    for (const QString& address : account.notify) {
         const std::vector<std::string> r = record(address.toStdString());
         expected.insert(expected.end(), r.begin(), r.end());
     }
@@ -45,7 +45,7 @@ TEST_F(LoginTest, RepeatsTheAccountRecordForEachNotificationAddress)
 
 TEST_F(LoginTest, AccountWithoutAddressesGetsOneRecordWithAnEmptyAddress)
 {
-    RefAccountSpec lonely = sampleAccount(QStringLiteral("lonely"));
+    RefAccount lonely = sampleAccount(QStringLiteral("lonely"));
     lonely.notify.clear();
     const qint64 lonelyUid = service.addAccount(lonely);
 
@@ -60,7 +60,7 @@ TEST_F(LoginTest, AccountWithoutAddressesGetsOneRecordWithAnEmptyAddress)
 
 TEST_F(LoginTest, LightCheckBodyWithEncodedSpecialCharactersLogsIn)
 {
-    RefAccountSpec odd = sampleAccount(QStringLiteral("odd"));
+    RefAccount odd = sampleAccount(QStringLiteral("odd"));
     odd.user = QStringLiteral("Chapel & Sons");
     odd.password = QString::fromUtf8("p&ss w+rd%=\xc3\xa9");
     service.addAccount(odd);
@@ -77,10 +77,10 @@ TEST_F(LoginTest, LightCheckBodyWithEncodedSpecialCharactersLogsIn)
 TEST_F(LoginTest, WrongUserOrPasswordAnswersSuccessAndZero)
 {
     const Fields attempts[] = {
-        {{"u", spec.user.toStdString()}, {"p", "wrong"}},
-        {{"u", spec.user.toStdString()}, {"p", ""}},
-        {{"u", "nobody"}, {"p", spec.password.toStdString()}},
-        {{"u", spec.user.toStdString() + " "}, {"p", spec.password.toStdString()}},
+        {{"u", account.user.toStdString()}, {"p", "wrong"}},
+        {{"u", account.user.toStdString()}, {"p", ""}},
+        {{"u", "nobody"}, {"p", account.password.toStdString()}},
+        {{"u", account.user.toStdString() + " "}, {"p", account.password.toStdString()}},
     };
     for (const Fields& fields : attempts)
         EXPECT_THAT(post("get_user_data2.php", fields).lines, ElementsAre("success", "0"));
@@ -88,7 +88,7 @@ TEST_F(LoginTest, WrongUserOrPasswordAnswersSuccessAndZero)
 
 TEST_F(LoginTest, MissingFieldOrMalformedBodyIsRefused)
 {
-    EXPECT_THAT(post("get_user_data2.php", {{"u", spec.user.toStdString()}}).lines,
+    EXPECT_THAT(post("get_user_data2.php", {{"u", account.user.toStdString()}}).lines,
                 ElementsAre("error", "missing field p"));
     const ScriptReply malformed = postScript(service.httpPort(), "get_user_data2.php", "&u=harbor&p");
     ASSERT_EQ(malformed.lines.size(), 2u);
@@ -155,7 +155,7 @@ protected:
 TEST_P(AccountScriptTest, AcceptsTheAccountAndRefusesAnyOtherIdentity)
 {
     const AccountScript& c = GetParam();
-    const std::string password = spec.password.toStdString();
+    const std::string password = account.password.toStdString();
     struct Identity {
         Fields fields;
         const char* reason;

@@ -21,12 +21,12 @@ protected:
     // "&uid=...&p=..." of the account, followed by `more`.
     Fields withIdentity(const Fields& more) const
     {
-        Fields fields{{"uid", std::to_string(uid)}, {"p", spec.password.toStdString()}};
+        Fields fields{{"uid", std::to_string(uid)}, {"p", account.password.toStdString()}};
         fields.insert(fields.end(), more.begin(), more.end());
         return fields;
     }
 
-    std::string shown() { return service.show(spec.user).toStdString(); }
+    std::string shown() { return service.show(account.user).toStdString(); }
 
     // save_project2.php's fields for a project in the folder `ftpDir`.
     static Fields projectFields(const std::string& ftpDir, const std::string& name = "John Smith")
@@ -51,8 +51,8 @@ protected:
 
     TestEnv env;
     RefServiceFixture service;
-    const RefAccountSpec spec = sampleAccount(QStringLiteral("harbor"));
-    const qint64 uid = service.addAccount(spec);
+    const RefAccount account = sampleAccount(QStringLiteral("harbor"));
+    const qint64 uid = service.addAccount(account);
 };
 
 } // namespace vl::test

@@ -16,7 +16,7 @@ QString fieldsText(const Fields& fields)
 
 void EndpointsTest::SetUp()
 {
-    const RefAccountSpec account = sampleAccount("harbor");
+    const RefAccount account = sampleAccount("harbor");
     uid = service.addAccount(account);
     t->settings.ServiceBaseUrl = service.baseUrl();
     t->settings.ServiceSiteName = "Vellora Online";

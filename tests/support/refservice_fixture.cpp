@@ -62,9 +62,9 @@ QString refServiceFtpScript()
     return QStringLiteral(VL_SOURCE_DIR "/refservice/ftp_server.py");
 }
 
-RefAccountSpec sampleAccount(const QString& user)
+RefAccount sampleAccount(const QString& user)
 {
-    return RefAccountSpec{user,
+    return RefAccount{user,
                           user + QStringLiteral("-pass"),
                           user + QStringLiteral("-ftp"),
                           user + QStringLiteral("-ftp-pass"),
@@ -152,17 +152,17 @@ QString RefServiceFixture::ftpRoot(const QString& ftpUser) const
     return dataDir() + QStringLiteral("ftp/") + ftpUser + QLatin1Char('/');
 }
 
-qint64 RefServiceFixture::addAccount(const RefAccountSpec& spec)
+qint64 RefServiceFixture::addAccount(const RefAccount& account)
 {
     QStringList args{QStringLiteral("add-account"), QStringLiteral("--data"),        dataDir(),
-                     QStringLiteral("--user"),      spec.user,                       QStringLiteral("--password"),
-                     spec.password,                 QStringLiteral("--ftp-user"),    spec.ftpUser,
-                     QStringLiteral("--ftp-password"), spec.ftpPassword,             QStringLiteral("--mail-server"),
-                     spec.mailServer,               QStringLiteral("--mail-user"),   spec.mailUser,
-                     QStringLiteral("--mail-password"), spec.mailPassword};
-    if (!spec.ftpDir.isEmpty())
-        args << QStringLiteral("--ftp-dir") << spec.ftpDir;
-    for (const QString& address : spec.notify)
+                     QStringLiteral("--user"),      account.user,                       QStringLiteral("--password"),
+                     account.password,                 QStringLiteral("--ftp-user"),    account.ftpUser,
+                     QStringLiteral("--ftp-password"), account.ftpPassword,             QStringLiteral("--mail-server"),
+                     account.mailServer,               QStringLiteral("--mail-user"),   account.mailUser,
+                     QStringLiteral("--mail-password"), account.mailPassword};
+    if (!account.ftpDir.isEmpty())
+        args << QStringLiteral("--ftp-dir") << account.ftpDir;
+    for (const QString& address : account.notify)
         args << QStringLiteral("--notify") << address;
 
     bool ok = false;

@@ -11,7 +11,7 @@ namespace vl::test {
 
 // An account for RefServiceFixture::addAccount. An empty ftpDir takes the service's default (the FTP
 // user); the mail values may stay empty.
-struct RefAccountSpec {
+struct RefAccount {
     QString user;
     QString password;
     QString ftpUser;
@@ -24,7 +24,7 @@ struct RefAccountSpec {
 };
 
 // A complete account whose values all derive from `user`, with three notification addresses.
-RefAccountSpec sampleAccount(const QString& user);
+RefAccount sampleAccount(const QString& user);
 
 // refservice/ftp_server.py, for tests that run an FTP server of their own (its command line is
 // documented at the top of the script; run it with /usr/bin/python3).
@@ -50,7 +50,7 @@ public:
     qint64 processId() const { return m_serve.processId(); }
 
     // Runs add-account; returns the new uid.
-    qint64 addAccount(const RefAccountSpec& spec);
+    qint64 addAccount(const RefAccount& account);
     // Runs show; returns its text.
     QString show(const QString& user);
 
