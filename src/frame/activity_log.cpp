@@ -29,4 +29,9 @@ void LogIt(AppContext& ctx, const QString& message)
     }
 }
 
+void LogIt(AppContext& ctx, const std::exception& error)
+{
+    LogIt(ctx, QString::fromUtf8(error.what()));
+}
+
 } // namespace vl

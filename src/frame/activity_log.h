@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace vl {
 
 struct AppContext;
@@ -10,6 +12,8 @@ struct AppContext;
 // and where it happened (" in " + window + "\" + control + ";"). A write failure reaches the caller,
 // except in the agent, whose log swallows every failure.
 void LogIt(AppContext& ctx, const QString& message);
+// The entry of an error that a routine caught and only logs: its message.
+void LogIt(AppContext& ctx, const std::exception& error);
 
 // The message line of an entry (without the line break), for a given active window and control.
 QString logLine(const QString& message, const QString& formName, const QString& controlName);

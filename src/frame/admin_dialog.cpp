@@ -366,7 +366,7 @@ void TfAdmin::fillControls()
         if (scanningOpen) scanningOpen();
         fillAudioDevices();
     } catch (const std::exception& e) {
-        LogIt(m_ctx, QString::fromStdString(e.what()));
+        LogIt(m_ctx, e);
     }
 }
 

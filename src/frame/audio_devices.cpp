@@ -25,7 +25,7 @@ bool GetAudioDevices(AppContext& ctx, QStringList& list)
             list.append(device.description().left(kDeviceNameLength));
         return true;
     } catch (const std::exception& e) {
-        LogIt(ctx, QString::fromStdString(e.what()));
+        LogIt(ctx, e);
         return false;
     }
 }

@@ -186,7 +186,7 @@ bool ThumbStrip::buildTile(int number, const QString& name, const QString& thumb
         }
         built->addCaption();
     } catch (const std::exception& error) {
-        LogIt(m_ctx, QString::fromStdString(error.what()));
+        LogIt(m_ctx, error);
         if (m_kind == StripKind::Attachments) {
             m_tiles.back() = nullptr;
             delete built;

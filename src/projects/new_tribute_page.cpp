@@ -36,11 +36,6 @@ namespace vl {
 
 namespace {
 
-QString messageOf(const std::exception& e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 QDate dateOfDayCount(double days)
 {
     return fromDayCount(days).date();
@@ -124,7 +119,7 @@ void NewTributePage::NewTributeClick()
         m_form.chb_Themes->move(m_form.chb_Themes->x(), kThemesCheckBoxTop);
         m_main.showPage(page_names::kNewTribute);
     } catch (const std::exception& e) {
-        LogIt(m_ctx, messageOf(e));
+        LogIt(m_ctx, e);
         m_main.showPage(page_names::kStart);
     }
 }
@@ -173,7 +168,7 @@ void NewTributePage::nameChangedOrLeft()
             Load_Thumb_Attaches();
         }
     } catch (const std::exception& e) {
-        LogIt(m_ctx, messageOf(e));
+        LogIt(m_ctx, e);
     }
 }
 
@@ -321,7 +316,7 @@ void NewTributePage::enterScanPage()
         m_main.showPage(page_names::kScan);
         m_scanPage.prepareForProject(m_ctx.settings.StartMaximized);
     } catch (const std::exception& e) {
-        LogIt(m_ctx, messageOf(e));
+        LogIt(m_ctx, e);
         m_main.showPage(page_names::kNewTribute);
     }
 }
