@@ -4,8 +4,8 @@
 #include "frame_painter.h"
 #include "wave_writer.h"
 
-#include "frame/artwork_files.h"
-#include "frame/button_pictures.h"
+#include "gui/artwork_files.h"
+#include "gui/button_pictures.h"
 
 #include <QDir>
 #include <QImage>

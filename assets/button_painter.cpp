@@ -2,8 +2,8 @@
 
 #include "artwork_palette.h"
 
-#include "frame/button_pictures.h"
-#include "frame/form_layout.h"
+#include "gui/button_pictures.h"
+#include "gui/form_layout.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -2,7 +2,7 @@
 
 #include "artwork_palette.h"
 
-#include "frame/form_layout.h"
+#include "gui/form_layout.h"
 
 #include <QLinearGradient>
 #include <QPainter>

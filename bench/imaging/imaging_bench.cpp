@@ -12,7 +12,7 @@
 #include "imaging/thumbnail_cache.h"
 #include "jpeg_test_pictures.h"
 
-#include "frame/app_context.h"
+#include "base/app_context.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "frame/activity_log.h"
-#include "frame/agent_settings.h"
-#include "frame/app_context.h"
-#include "frame/guarded_application.h"
-#include "frame/program_files.h"
+#include "base/activity_log.h"
+#include "base/agent_settings.h"
+#include "base/app_context.h"
+#include "gui/guarded_application.h"
+#include "base/program_files.h"
 
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     if (lock.alreadyExisted()) return 0;
 
     AppContext ctx;
-    ctx.isAgent = true;
+    ctx.policy = ProgramPolicy::agent();
     locateProgram(ctx);
     ctx.settings.ServiceBaseUrl = ctx.install.serviceBaseUrl;
     ctx.settings.ServiceSiteName = ctx.install.serviceSiteName;
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     Messenger messenger;
     messenger.listen(QStringLiteral("TfVLAgent"), QStringLiteral("VLAgent"), [&](const QString& message) {
         if (message == QLatin1String("VLCloseAgent")) {
-            ctx.shuttingDown = true;
+            ctx.policy.recordEvents = false;  // shutting down
             app.quit();
         }
     });

@@ -1,14 +1,14 @@
-#include "admin_dialog.h"
+#include "frame/admin_dialog.h"
 
-#include "activity_log.h"
-#include "app_context.h"
-#include "artwork_files.h"
-#include "audio_devices.h"
-#include "bug_report_dialog.h"
-#include "event_journal.h"
-#include "hint_texts.h"
-#include "modal_run.h"
-#include "picture_store.h"
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "gui/artwork_files.h"
+#include "frame/audio_devices.h"
+#include "frame/bug_report_dialog.h"
+#include "base/event_journal.h"
+#include "frame/hint_texts.h"
+#include "gui/modal_run.h"
+#include "gui/picture_store.h"
 
 #include "platform/program_names.h"
 #include "service/form_client.h"
@@ -305,14 +305,7 @@ void TfAdmin::installDefaultScanningSteps()
 void TfAdmin::showFields(const AdminFields& f)
 {
     const auto put = [this](const char* name, const QString& text) { m_edits.value(QLatin1String(name))->setText(text); };
-    put("eFuneralHomeName", f.FuneralHomeName);
-    put("eFuneralAddress", f.FuneralHomeAddress);
-    put("eFuneralCity", f.FuneralHomeCity);
-    put("eFuneralState", f.FuneralHomeState);
-    put("eFuneralZip", f.FuneralHomeZip);
-    put("eFuneralContactName", f.FuneralHomeContact);
-    put("eFuneralPhone", f.FuneralHomePhone);
-    put("eFuneralEmail", f.FuneralHomeEmail);
+    for (const FuneralHome::Field& field : FuneralHome::kFields) put(field.editName, f.*field.member);
     put("eAdminPass", f.AdminPassword);
     put("eDefaultFolder", f.DefaultFolder);
     m_maximized->setChecked(f.StartMaximized);
@@ -327,14 +320,7 @@ AdminFields TfAdmin::fieldsFromControls() const
 {
     const auto text = [this](const char* name) { return m_edits.value(QLatin1String(name))->text(); };
     AdminFields f;
-    f.FuneralHomeName = text("eFuneralHomeName");
-    f.FuneralHomeAddress = text("eFuneralAddress");
-    f.FuneralHomeCity = text("eFuneralCity");
-    f.FuneralHomeState = text("eFuneralState");
-    f.FuneralHomeZip = text("eFuneralZip");
-    f.FuneralHomeContact = text("eFuneralContactName");
-    f.FuneralHomePhone = text("eFuneralPhone");
-    f.FuneralHomeEmail = text("eFuneralEmail");
+    for (const FuneralHome::Field& field : FuneralHome::kFields) f.*field.member = text(field.editName);
     f.AdminPassword = text("eAdminPass");
     f.DefaultFolder = text("eDefaultFolder");
     f.StartMaximized = m_maximized->isChecked();
@@ -378,7 +364,7 @@ void TfAdmin::Open()
 
 void TfAdmin::JvSpeedButton1Click()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     const AdminOkResult result =
         applyAdminOk(m_ctx, fieldsFromControls(), scanningOk, [this] { return SaveUserData_db(m_ctx); });
     switch (result) {
@@ -398,8 +384,8 @@ void TfAdmin::JvSpeedButton1Click()
 
 void TfAdmin::JvSpeedButton2Click()
 {
-    m_ctx.playClickSound();
-    Log_Event(m_ctx, 35);
+    m_ctx.window.playClickSound();
+    Log_Event(m_ctx, Event::SettingsCancelled);
     reject();
 }
 
@@ -411,7 +397,7 @@ void TfAdmin::JvSpeedButton3Click()
 
 void TfAdmin::JvSpeedButton_BugClick()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     TfBugReport report(this);
     report.clearReport();
     report.onSend = bugReportSender;
@@ -420,7 +406,7 @@ void TfAdmin::JvSpeedButton_BugClick()
 
 void TfAdmin::SpeedButton_ConnectClick()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     LoginToService(m_ctx, true);
 }
 

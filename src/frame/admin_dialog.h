@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin_settings.h"
+#include "frame/admin_settings.h"
 
 #include <QDialog>
 

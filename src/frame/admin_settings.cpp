@@ -1,8 +1,8 @@
-#include "admin_settings.h"
+#include "frame/admin_settings.h"
 
-#include "app_context.h"
-#include "event_journal.h"
-#include "settings_store.h"
+#include "base/app_context.h"
+#include "base/event_journal.h"
+#include "base/settings_store.h"
 
 #include "platform/app_paths.h"
 #include "platform/vl_error.h"
@@ -16,14 +16,7 @@ AdminFields adminFieldsFromSettings(AppContext& ctx)
     LoadAgentFlags(ctx);
     const AppSettings& s = ctx.settings;
     AdminFields f;
-    f.FuneralHomeName = s.FuneralHomeName;
-    f.FuneralHomeAddress = s.FuneralHomeAddress;
-    f.FuneralHomeCity = s.FuneralHomeCity;
-    f.FuneralHomeState = s.FuneralHomeState;
-    f.FuneralHomeZip = s.FuneralHomeZip;
-    f.FuneralHomeContact = s.FuneralHomeContact;
-    f.FuneralHomePhone = s.FuneralHomePhone;
-    f.FuneralHomeEmail = s.FuneralHomeEmail;
+    static_cast<FuneralHome&>(f) = s;
     f.AdminPassword = s.AdminPassword;
     f.DefaultFolder = s.DefaultFolder;
     f.StartMaximized = s.StartMaximized;
@@ -60,14 +53,7 @@ AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& f, const std::fun
     if (f.FuneralHomeName.isEmpty()) return AdminOkResult::NameMissing;
 
     AppSettings& s = ctx.settings;
-    s.FuneralHomeName = f.FuneralHomeName;
-    s.FuneralHomeAddress = f.FuneralHomeAddress;
-    s.FuneralHomeCity = f.FuneralHomeCity;
-    s.FuneralHomeState = f.FuneralHomeState;
-    s.FuneralHomeZip = f.FuneralHomeZip;
-    s.FuneralHomeContact = f.FuneralHomeContact;
-    s.FuneralHomePhone = f.FuneralHomePhone;
-    s.FuneralHomeEmail = f.FuneralHomeEmail;
+    static_cast<FuneralHome&>(s) = f;
     s.AdminPassword = f.AdminPassword;
     s.DefaultFolder = defaultFolderFromText(f.DefaultFolder);
     createDefaultFolder(f.DefaultFolder);
@@ -83,7 +69,7 @@ AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& f, const std::fun
 
     SaveSettings(ctx);
     if (sendDetails) sendDetails();
-    Log_Event(ctx, 34);
+    Log_Event(ctx, Event::SettingsSaved);
     return AdminOkResult::Saved;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/funeral_home.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,15 +11,7 @@ namespace vl {
 struct AppContext;
 
 // What the settings dialog edits, as its controls hold it.
-struct AdminFields {
-    QString FuneralHomeName;
-    QString FuneralHomeAddress;
-    QString FuneralHomeCity;
-    QString FuneralHomeState;
-    QString FuneralHomeZip;
-    QString FuneralHomeContact;
-    QString FuneralHomePhone;
-    QString FuneralHomeEmail;
+struct AdminFields : FuneralHome {
     QString AdminPassword;
     QString DefaultFolder;
     bool StartMaximized = false;

@@ -1,6 +1,6 @@
-#include "audio_devices.h"
+#include "frame/audio_devices.h"
 
-#include "activity_log.h"
+#include "base/activity_log.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

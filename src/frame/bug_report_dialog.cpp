@@ -1,4 +1,4 @@
-#include "bug_report_dialog.h"
+#include "frame/bug_report_dialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "hint_display.h"
+#include "frame/hint_display.h"
 
-#include "hint_texts.h"
+#include "frame/hint_texts.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "hint_texts.h"
+#include "frame/hint_texts.h"
 
 #include <QStringList>
 

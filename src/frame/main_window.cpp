@@ -1,17 +1,17 @@
-#include "main_window.h"
+#include "frame/main_window.h"
 
-#include "admin_dialog.h"
-#include "app_context.h"
-#include "artwork_files.h"
-#include "event_journal.h"
-#include "form_layout.h"
-#include "image_button.h"
-#include "main_pages.h"
-#include "modal_run.h"
-#include "pass_dialog.h"
-#include "picture_store.h"
-#include "start_request.h"
-#include "widget_fill.h"
+#include "frame/admin_dialog.h"
+#include "base/app_context.h"
+#include "gui/artwork_files.h"
+#include "base/event_journal.h"
+#include "gui/form_layout.h"
+#include "gui/image_button.h"
+#include "gui/main_pages.h"
+#include "gui/modal_run.h"
+#include "frame/pass_dialog.h"
+#include "gui/picture_store.h"
+#include "frame/start_request.h"
+#include "gui/widget_fill.h"
 
 #include "platform/program_names.h"
 
@@ -44,7 +44,7 @@ QLabel* pictureLabel(const QString& name, const QPixmap& picture, QWidget* paren
 
 // Pages and the routines whose default is to move there (until the page's own Part registers them).
 struct DefaultMove {
-    const char* routine;
+    const QString& routine;
     const QString& page;
 };
 
@@ -172,7 +172,7 @@ void TfMain::buildStartPage(QWidget* panel)
 ImageButton* TfMain::makeButton(const QString& name, QSize size, QWidget* parent)
 {
     auto* button = new ImageButton(name, size, m_pictures, parent);
-    button->onMouseEnter = [this] { m_ctx.playMouseSound(); };
+    button->onMouseEnter = [this] { m_ctx.window.playMouseSound(); };
     connect(button, &QAbstractButton::clicked, this, [this, name] { runRoutine(clickRoutineOf(name)); });
     return button;
 }
@@ -210,26 +210,24 @@ void TfMain::buildStatusBar()
 void TfMain::installDefaultRoutines()
 {
     using namespace page_names;
-    // Until the pages' own Parts register their routines, each action only moves where it leads.
+    // Until the pages register their own routines, each action only moves where it leads.
+    namespace r = routine_names;
     const DefaultMove moves[] = {
-        {"btn_1_NewTributeClick", kNewTribute}, {"btn_1_BurnClick", kDownload},
-        {"btn_1_PrintClick", kDownload},        {"btn_1_OrderSuppliesClick", kOrderSupplies},
-        {"btn_2_CancelClick", kStart},          {"btn_2_NextClick", kScan},
-        {"btn_3_BackClick", kNewTribute},       {"btn_3_NextClick", kUpload},
-        {"btn_4_BackClick", kScan},             {"btn_4_FinishClick", kStart},
-        {"btn_5_CloseClick", kStart},           {"btn_7_CancelClick", kStart},
-        {"btn_7_NextClick", kOrderSubmit},      {"btn_8_BackClick", kOrderSupplies},
-        {"btn_8_SubmitClick", kStart},
+        {r::kStartNewTribute, kNewTribute}, {r::kStartBurn, kDownload},          {r::kStartPrint, kDownload},
+        {r::kStartOrderSupplies, kOrderSupplies}, {r::kNewTributeCancel, kStart}, {r::kNewTributeNext, kScan},
+        {r::kScanBack, kNewTribute},         {r::kScanNext, kUpload},            {r::kUploadBack, kScan},
+        {r::kUploadFinish, kStart},          {r::kDownloadClose, kStart},        {r::kSuppliesCancel, kStart},
+        {r::kSuppliesNext, kOrderSubmit},    {r::kOrderBack, kOrderSupplies},    {r::kOrderSubmit, kStart},
     };
     for (const DefaultMove& move : moves) {
         const QString target = move.page;
-        setRoutine(QLatin1String(move.routine), [this, target] { showPage(target); });
+        setRoutine(move.routine, [this, target] { showPage(target); });
     }
-    setRoutine(QStringLiteral("btn_3_ScanClick"), [] {});
-    setRoutine(QStringLiteral("btn_updateClick"), [] {});
+    setRoutine(routine_names::kScanStart, [] {});
+    setRoutine(routine_names::kUpdate, [] {});
     for (int n = 1; n <= 5; ++n) setRoutine(QStringLiteral("btn_%1_OptionsClick").arg(n), [this] { OptionsClick(); });
-    setRoutine(QStringLiteral("btn_1_DemoClick"), [this] {
-        m_ctx.playClickSound();
+    setRoutine(routine_names::kStartDemo, [this] {
+        m_ctx.window.playClickSound();
         m_ctx.shell->open(m_ctx.install.demoPageUrl);
     });
 }
@@ -274,8 +272,7 @@ void TfMain::pcMainChange()
     const QString active = activePageName();
     for (const QString& name : footerButtonsRightToLeft(active))
         if (auto* button = findChild<QWidget*>(name)) button->show();
-    if (active == page_names::kNewTribute)
-        if (auto* name = findChild<QWidget*>(QStringLiteral("eName"))) name->setFocus();
+    runHooks(m_pageChangedHooks);
 }
 
 void TfMain::resizeEvent(QResizeEvent* event)
@@ -292,7 +289,7 @@ void TfMain::FormResize()
     m_panelForm->move(panelFormPosition(size(), m_panelForm->size(), statusHeight));
     layoutStartPage();
     layoutFooter();
-    layoutPageParts();
+    runHooks(m_relayoutHooks);
     m_header->update();
     m_footer->update();
 }
@@ -322,43 +319,28 @@ void TfMain::layoutFooter()
     }
 }
 
-// The parts of other pages that follow the window's size, when those pages have them.
-void TfMain::layoutPageParts()
+PageHost::FrameGeometry TfMain::frameGeometry() const
 {
-    for (const char* name : {"btn_5_Burn2", "btn_5_Print2"}) {
-        if (auto* button = findChild<QWidget*>(QLatin1String(name)); button && button->parentWidget())
-            button->move(centredLeft(button->parentWidget()->width(), button->width()), button->y());
-    }
+    return {size(), m_statusBar->y(), m_panelForm->height(), m_footer->height(),
+            footerButtonTop(m_footer->y(), m_footer->height(), kFooterButton.height())};
+}
 
-    auto* themes = findChild<QWidget*>(QStringLiteral("gb_Themes"));
-    auto* requests = findChild<QWidget*>(QStringLiteral("memoRequests"));
-    if (themes && requests && themes->parentWidget()) {
-        const int top = requests->y() + requests->height() + 4;
-        themes->setGeometry(themes->x(), top, themes->width(), themes->parentWidget()->height() - top - 4);
-    }
+void TfMain::onRelayout(QObject* owner, std::function<void()> hook)
+{
+    m_relayoutHooks.push_back({owner, std::move(hook)});
+}
 
-    // The scan page's panel in full-window mode sits on the window itself, filling it above the status
-    // bar. Its colours are the scan page's own.
-    auto* scanPanel = findChild<QWidget*>(QStringLiteral("Panel_3_Scan"));
-    auto* image = findChild<QWidget*>(QStringLiteral("Panel_Image"));
-    auto* strip = findChild<QWidget*>(QStringLiteral("ScrollBox_Thumb_Scans"));
-    if (!scanPanel || !image) return;
-    const bool fullWindow = scanPanel->parentWidget() == this;
-    if (fullWindow) {
-        scanPanel->setGeometry(0, 0, width(), m_statusBar->y());
-        const int top = scanPanel->height() + footerButtonTop(m_footer->y(), m_footer->height(), kFooterButton.height()) -
-                        m_panelForm->height();
-        const QStringList scanButtons = footerButtonsRightToLeft(page_names::kScan);
-        int left = width();
-        for (qsizetype i = 0; i < scanButtons.size(); ++i) {
-            QWidget* button = findChild<QWidget*>(scanButtons[i]);
-            left = (i == 0 ? width() - 10 : left - 5) - button->width();
-            button->move(left, top);
-        }
-    }
-    const int height = scanPanel->height() - image->y() - (fullWindow ? m_footer->height() : 0) - 4;
-    image->resize(image->width(), height);
-    if (strip) strip->resize(strip->width(), height);
+void TfMain::onPageChanged(QObject* owner, std::function<void()> hook)
+{
+    m_pageChangedHooks.push_back({owner, std::move(hook)});
+}
+
+void TfMain::runHooks(QVector<Hook>& hooks)
+{
+    hooks.removeIf([](const Hook& hook) { return hook.owner.isNull(); });
+    const QVector<Hook> running = hooks;  // a hook may register another while it runs
+    for (const Hook& hook : running)
+        if (hook.owner) hook.run();
 }
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event)
@@ -388,8 +370,8 @@ bool TfMain::handleLinkPicture(QLabel* picture, QEvent* event, double limit, con
 
 void TfMain::OptionsClick()
 {
-    m_ctx.playClickSound();
-    Log_Event(m_ctx, 33);
+    m_ctx.window.playClickSound();
+    Log_Event(m_ctx, Event::OptionsChosen);
     m_ctx.status.set(StatusBarTexts::CurrentJob, QStringLiteral("Setting program options"));
     if (confirmPassword(m_ctx.settings.AdminPassword)) m_admin->Open();
     m_ctx.status.set(StatusBarTexts::CurrentJob, QString());
@@ -402,7 +384,7 @@ bool TfMain::confirmPassword(const QString& expected)
     return runModal(m_ctx, dialog) == QDialog::Accepted;
 }
 
-void TfMain::handleMessage(const QString& message)
+void TfMain::MainWindowProc(const QString& message)
 {
     const MessageResponse response = responseToMessage(message, activePageName());
     if (response.comeForward) bringForward();
@@ -422,14 +404,14 @@ void TfMain::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (ScanOnShow) {
         ScanOnShow = false;
-        runRoutine(QStringLiteral("btn_3_ScanClick"));
+        runRoutine(routine_names::kScanStart);
     }
 }
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
     try {
-        Log_Event(m_ctx, 2);
+        Log_Event(m_ctx, Event::MainWindowClosed);
     } catch (...) {
         // Closing goes on whatever the journal says.
     }

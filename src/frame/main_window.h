@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gui/page_host.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
@@ -21,25 +24,27 @@ class TfAdmin;
 // picture, with one row of footer buttons per page and the status bar's three panels. Pages change
 // only by code: showPage() sets the active page and runs the page-change routine.
 //
-// Every button runs the routine named after it ("btn_2_Next" runs "btn_2_NextClick"). The routines of
-// the pages' own Parts are registered by those Parts with setRoutine(); until then a routine only
-// moves to the page its action leads to.
-class TfMain final : public QWidget {
+// Every button runs the routine named after it ("btn_2_Next" runs "btn_2_NextClick"). The pages
+// register their own routines with setRoutine(); until then a routine only moves to the page its
+// action leads to. Each page lays out its own parts through the host's relayout hook.
+class TfMain final : public QWidget, public PageHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfMain)
 public:
     TfMain(AppContext& ctx, const PictureStore& pictures, QWidget* parent = nullptr);
     ~TfMain() override;
 
-    // Named routines: the click handlers and the routines the start-up and messages call
-    // (btn_1_NewTributeClick, btn_1_BurnClick, btn_1_PrintClick, btn_3_ScanClick, btn_updateClick ...).
-    void setRoutine(const QString& name, std::function<void()> routine);
-    // Runs a routine; false when none has that name.
-    bool runRoutine(const QString& name);
-
-    void showPage(const QString& pageName);
-    QString activePageName() const;
-    QWidget* page(const QString& pageName) const;
+    // The page host.
+    QWidget& hostWidget() override { return *this; }
+    void setRoutine(const QString& name, std::function<void()> routine) override;
+    bool runRoutine(const QString& name) override;
+    void showPage(const QString& pageName) override;
+    QString activePageName() const override;
+    QWidget* page(const QString& pageName) const override;
+    void relayout() override { FormResize(); }
+    FrameGeometry frameGeometry() const override;
+    void onRelayout(QObject* owner, std::function<void()> hook) override;
+    void onPageChanged(QObject* owner, std::function<void()> hook) override;
 
     // The page-change routine: exactly the active page's footer buttons are visible.
     void pcMainChange();
@@ -52,7 +57,7 @@ public:
     bool confirmPassword(const QString& expected);
 
     // The named messages of the other programs (VL, VLTrayCalled, VLTrayCalled_Burn, VLTrayCalled_Print).
-    void handleMessage(const QString& message);
+    void MainWindowProc(const QString& message);
     void bringForward();
 
     bool ScanOnShow = false;
@@ -75,12 +80,18 @@ private:
     void installDefaultRoutines();
     void layoutStartPage();
     void layoutFooter();
-    void layoutPageParts();
+    struct Hook {
+        QPointer<QObject> owner;
+        std::function<void()> run;
+    };
+    static void runHooks(QVector<Hook>& hooks);
     bool handleLinkPicture(QLabel* picture, QEvent* event, double limit, const QString& url);
 
     AppContext& m_ctx;
     const PictureStore& m_pictures;
     QHash<QString, std::function<void()>> m_routines;
+    QVector<Hook> m_relayoutHooks;
+    QVector<Hook> m_pageChangedHooks;
 
     QLabel* m_background = nullptr;
     QWidget* m_panelForm = nullptr;

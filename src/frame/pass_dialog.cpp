@@ -1,6 +1,6 @@
-#include "pass_dialog.h"
+#include "frame/pass_dialog.h"
 
-#include "password_check.h"
+#include "frame/password_check.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

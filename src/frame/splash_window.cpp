@@ -1,4 +1,4 @@
-#include "splash_window.h"
+#include "frame/splash_window.h"
 
 #include <QGuiApplication>
 #include <QLabel>

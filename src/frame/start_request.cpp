@@ -1,6 +1,6 @@
-#include "start_request.h"
+#include "frame/start_request.h"
 
-#include "main_pages.h"
+#include "gui/main_pages.h"
 
 namespace vl {
 
@@ -21,20 +21,20 @@ MessageResponse responseToMessage(const QString& message, const QString& activeP
         response.comeForward = true;
         if (onStart) {
             response.setScanOnShow = true;
-            response.routine = QStringLiteral("btn_1_NewTributeClick");
+            response.routine = routine_names::kStartNewTribute;
         } else if (activePage == page_names::kNewTribute) {
             response.setScanOnShow = true;
         } else if (activePage == page_names::kScan) {
-            response.routine = QStringLiteral("btn_3_ScanClick");
+            response.routine = routine_names::kScanStart;
         }
     } else if (message == message_names::kTrayCalled) {
         response.comeForward = true;
     } else if (message == message_names::kTrayCalledBurn) {
         response.comeForward = true;
-        if (onStart) response.routine = QStringLiteral("btn_1_BurnClick");
+        if (onStart) response.routine = routine_names::kStartBurn;
     } else if (message == message_names::kTrayCalledPrint) {
         response.comeForward = true;
-        if (onStart) response.routine = QStringLiteral("btn_1_PrintClick");
+        if (onStart) response.routine = routine_names::kStartPrint;
     }
     return response;
 }

@@ -1,14 +1,15 @@
-#include "vellora_program.h"
+#include "frame/vellora_program.h"
 
-#include "app_context.h"
-#include "artwork_files.h"
-#include "event_journal.h"
-#include "hint_display.h"
-#include "main_window.h"
-#include "settings_store.h"
-#include "splash_window.h"
-#include "support_file_versions.h"
-#include "wave_players.h"
+#include "base/app_context.h"
+#include "gui/artwork_files.h"
+#include "base/event_journal.h"
+#include "frame/hint_display.h"
+#include "frame/main_window.h"
+#include "gui/main_pages.h"
+#include "base/settings_store.h"
+#include "frame/splash_window.h"
+#include "base/support_file_versions.h"
+#include "frame/wave_players.h"
 
 #include "platform/program_names.h"
 #include "service/log_delivery.h"
@@ -55,7 +56,7 @@ VelloraProgram::~VelloraProgram()
 
 void VelloraProgram::start(const QStringList& arguments)
 {
-    Log_Event(m_ctx, 1);
+    Log_Event(m_ctx, Event::ProgramStarted);
     QCoreApplication::setApplicationName(QLatin1String(program_names::kMain));
     createWindows();
     LogSupportFileVersions(m_ctx);
@@ -70,7 +71,7 @@ void VelloraProgram::createWindows()
     m_main = std::make_unique<TfMain>(m_ctx, m_pictures);
     installEventDelivery(m_ctx);  // the main client exists with the settings dialog
     m_messenger.listen(kMainWindowClass, QLatin1String(program_names::kMain),
-                       [this](const QString& message) { m_main->handleMessage(message); });
+                       [this](const QString& message) { m_main->MainWindowProc(message); });
     m_sounds = new WavePlayers(m_main.get());
     m_sounds->install(m_ctx);
     for (const auto& setup : windowSetup) setup(*m_main);
@@ -119,18 +120,18 @@ void VelloraProgram::actOnStartRequest()
     case StartRequest::NewTribute:
         m_main->ScanOnShow = true;
         m_startRequest = StartRequest::None;
-        m_main->runRoutine(QStringLiteral("btn_1_NewTributeClick"));
+        m_main->runRoutine(routine_names::kStartNewTribute);
         break;
     case StartRequest::Burn:
-        m_main->runRoutine(QStringLiteral("btn_1_BurnClick"));
+        m_main->runRoutine(routine_names::kStartBurn);
         break;
     case StartRequest::Print:
-        m_main->runRoutine(QStringLiteral("btn_1_PrintClick"));
+        m_main->runRoutine(routine_names::kStartPrint);
         break;
     case StartRequest::None:
         // The silent update check may fail in any way; the program goes on.
         try {
-            m_main->runRoutine(QStringLiteral("btn_updateClick"));
+            m_main->runRoutine(routine_names::kUpdate);
         } catch (...) {
         }
         break;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "picture_store.h"
-#include "start_request.h"
+#include "gui/picture_store.h"
+#include "frame/start_request.h"
 
 #include "platform/messenger.h"
 

@@ -1,6 +1,6 @@
-#include "wave_players.h"
+#include "frame/wave_players.h"
 
-#include "app_context.h"
+#include "base/app_context.h"
 
 #include <QFileInfo>
 #include <QSoundEffect>
@@ -29,8 +29,8 @@ void WavePlayers::setFiles(const QString& clickFile, const QString& mouseFile)
 
 void WavePlayers::install(AppContext& ctx)
 {
-    ctx.playClickSound = [this] { PlaySound_Click(); };
-    ctx.playMouseSound = [this] { PlaySound_Mouse(); };
+    ctx.window.playClickSound = [this] { PlaySound_Click(); };
+    ctx.window.playMouseSound = [this] { PlaySound_Mouse(); };
 }
 
 void WavePlayers::PlaySound_Click() { playIfReady(m_click); }

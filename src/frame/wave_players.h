@@ -17,7 +17,7 @@ public:
     explicit WavePlayers(QObject* parent = nullptr);
 
     void setFiles(const QString& clickFile, const QString& mouseFile);
-    // Routes ctx.playClickSound and ctx.playMouseSound to these players.
+    // Routes ctx.window.playClickSound and ctx.window.playMouseSound to these players.
     void install(AppContext& ctx);
 
     void PlaySound_Click();

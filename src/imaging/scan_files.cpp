@@ -1,6 +1,6 @@
 #include "imaging/scan_files.h"
 
-#include "frame/stamps.h"
+#include "base/stamps.h"
 
 #include <QFile>
 

@@ -5,16 +5,15 @@
 #include "thumb_strip.h"
 #include "thumbnail_cache.h"
 
-#include "frame/main_pages.h"
-#include "frame/main_window.h"
-#include "frame/widget_fill.h"
+#include "gui/main_pages.h"
+#include "gui/page_host.h"
+#include "gui/widget_fill.h"
 #include "platform/vl_error.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QStyle>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace vl {
@@ -36,23 +35,44 @@ const QString kScannedPhotos = QStringLiteral("Scanned_Photos/");
 
 } // namespace
 
-ScanPage::ScanPage(AppContext& ctx, TfMain& main, std::function<QString()> projectFolder)
-    : m_ctx(ctx), m_main(main), m_projectFolder(std::move(projectFolder))
+ScanPage::ScanPage(AppContext& ctx, PageHost& host, std::function<QString()> projectFolder)
+    : m_ctx(ctx), m_host(host), m_main(host.hostWidget()), m_projectFolder(std::move(projectFolder))
 {
-    m_page = main.page(page_names::kScan);
+    m_page = host.page(page_names::kScan);
     m_panel = m_page->findChild<QWidget*>(pagePanelName(page_names::kScan));
-    m_panelForm = main.findChild<QWidget*>(QStringLiteral("panel_Form"));
+    m_panelForm = m_main.findChild<QWidget*>(QStringLiteral("panel_Form"));
     Q_ASSERT(m_page && m_panel && m_panelForm);
     m_normalGeometry = m_panel->geometry();
     buildContents();
-    m_main.FormResize();
+    host.onRelayout(this, [this] { layoutInWindow(); });
+    // Whatever leaves the scan page (a button, a message of another program) leaves the full window too.
+    host.onPageChanged(this, [this] {
+        if (isFullWindow() && m_host.activePageName() != page_names::kScan) toggleFullWindow(false);
+    });
+    m_host.relayout();
     followPanelWidth();
     followPreviewPanel();
-    // Whatever leaves the scan page (a button, a message of another program) leaves the full window too.
-    if (auto* pages = main.findChild<QTabWidget*>(QStringLiteral("pcMain")))
-        connect(pages, &QTabWidget::currentChanged, this, [this] {
-            if (isFullWindow() && m_main.activePageName() != page_names::kScan) toggleFullWindow(false);
-        });
+}
+
+void ScanPage::layoutInWindow()
+{
+    const PageHost::FrameGeometry frame = m_host.frameGeometry();
+    const bool fullWindow = isFullWindow();
+    if (fullWindow) {
+        const int width = frame.window.width();
+        m_panel->setGeometry(0, 0, width, frame.statusBarTop);
+        const int top = m_panel->height() + frame.footerButtonTop - frame.panelFormHeight;
+        const QStringList scanButtons = footerButtonsRightToLeft(page_names::kScan);
+        int left = width;
+        for (qsizetype i = 0; i < scanButtons.size(); ++i) {
+            QWidget* button = m_main.findChild<QWidget*>(scanButtons[i]);
+            left = (i == 0 ? width - 10 : left - 5) - button->width();
+            button->move(left, top);
+        }
+    }
+    const int height = m_panel->height() - m_imagePanel->y() - (fullWindow ? frame.footerHeight : 0) - 4;
+    m_imagePanel->resize(m_imagePanel->width(), height);
+    m_strip->resize(m_strip->width(), height);
 }
 
 ScanPage::~ScanPage()
@@ -147,7 +167,7 @@ void ScanPage::toggleFullWindow(bool fromButton)
         enterFullWindow();
     else if (isFullWindow())
         leaveFullWindow();
-    m_main.FormResize();
+    m_host.relayout();
     followPanelWidth();
     followPreviewPanel();
 }

@@ -16,8 +16,8 @@ class QWidget;
 namespace vl {
 
 struct AppContext;
+class PageHost;
 class ScanPagePreview;
-class TfMain;
 
 // The scan page's contents: Panel_3_Scan filling the page, the folder caption Label_Dir, the preview
 // Panel_Image with Image_Thumb, the "Fullscreen" tool button and the scans strip. The scan operation
@@ -30,7 +30,7 @@ class ScanPage final : public QObject {
 public:
     // Builds the contents into the main window's scan page. `projectFolder` gives the current project's
     // folder (ending in "/"), empty when there is none.
-    ScanPage(AppContext& ctx, TfMain& main, std::function<QString()> projectFolder);
+    ScanPage(AppContext& ctx, PageHost& host, std::function<QString()> projectFolder);
     ~ScanPage() override;
 
     // The project's "Scanned_Photos/" (empty without a project).
@@ -68,9 +68,13 @@ private:
     // panel; the heights are the main window's layout's.
     void followPanelWidth();
     void followPreviewPanel();
+    // The window's relayout: in full-window mode the panel fills the window above the status bar with
+    // the scan buttons at its lower right; the preview and the strip reach down to the footer.
+    void layoutInWindow();
 
     AppContext& m_ctx;
-    TfMain& m_main;
+    PageHost& m_host;
+    QWidget& m_main;  // the main window, where the panel lives in full-window mode
     std::function<QString()> m_projectFolder;
     QPointer<QWidget> m_panel;       // Panel_3_Scan: the page's own white panel
     QPointer<QWidget> m_page;        // TabSh_3_Scan, where Panel_3_Scan lives in normal mode

@@ -5,10 +5,10 @@
 #include "imaging/thumbnail_batch.h"
 #include "imaging/thumbnail_cache.h"
 
-#include "frame/activity_log.h"
-#include "frame/app_context.h"
-#include "frame/busy_cursor.h"
-#include "frame/event_journal.h"
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "gui/busy_cursor.h"
+#include "base/event_journal.h"
 #include "platform/vl_error.h"
 
 #include <QFile>
@@ -266,7 +266,7 @@ void ThumbStrip::deleteSelected()
     if (deleteCompanion) deleteCompanion(name);
     load();
     if (afterDelete) afterDelete();
-    Log_Event(m_ctx, 10);
+    Log_Event(m_ctx, Event::AttachmentOrScanDeleted);
 }
 
 void ThumbStrip::popupMenuAt(const QPoint& globalPos) { m_menu->popup(globalPos); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/program_files.h"  // thumbnailCacheFolder: where the thumbnails live
+#include "base/program_files.h"  // thumbnailCacheFolder: where the thumbnails live
 
 #include <QImage>
 #include <QString>

@@ -6,12 +6,12 @@
 #include "project_state.h"
 #include "tribute_catalogue.h"
 
-#include "frame/activity_log.h"
-#include "frame/app_context.h"
-#include "frame/date_time.h"
-#include "frame/event_journal.h"
-#include "frame/main_pages.h"
-#include "frame/main_window.h"
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "base/date_time.h"
+#include "base/event_journal.h"
+#include "gui/main_pages.h"
+#include "gui/page_host.h"
 #include "imaging/scan_page.h"
 #include "imaging/thumb_strip.h"
 #include "platform/clear_folder.h"
@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -48,11 +49,11 @@ double dayCountOf(const QDate& date, int hour = 0)
 
 } // namespace
 
-NewTributePage::NewTributePage(AppContext& ctx, TfMain& main, ProjectState& state, ScanPage& scanPage, QObject* parent)
+NewTributePage::NewTributePage(AppContext& ctx, PageHost& main, ProjectState& state, ScanPage& scanPage, QObject* parent)
     : QObject(parent), m_ctx(ctx), m_main(main), m_state(state), m_scanPage(scanPage)
 {
     setObjectName(QStringLiteral("NewTributePage"));
-    m_form = buildNewTributeForm(ctx, main.findChild<QWidget*>(pagePanelName(page_names::kNewTribute)));
+    m_form = buildNewTributeForm(ctx, main.hostWidget().findChild<QWidget*>(pagePanelName(page_names::kNewTribute)));
     themesWithId = [](const QString&) { return QVector<QPair<QString, QString>>(); };
 
     ThumbStrip* strip = m_form.ScrollBox_Thumb_Attaches;
@@ -77,10 +78,19 @@ NewTributePage::NewTributePage(AppContext& ctx, TfMain& main, ProjectState& stat
     connect(m_form.SpeedButton_Attach, &QToolButton::clicked, this, [this] { chooseObituary(); });
     connect(m_form.SpeedButton_Photos, &QToolButton::clicked, this, [this] { addFilesAndPhotos(); });
 
-    main.setRoutine(QStringLiteral("btn_1_NewTributeClick"), [this] { NewTributeClick(); });
-    main.setRoutine(QStringLiteral("btn_2_CancelClick"), [this] { CancelClick(); });
-    main.setRoutine(QStringLiteral("btn_2_NextClick"), [this] { NextClick(); });
-    main.setRoutine(QStringLiteral("btn_3_BackClick"), [this] { BackClick(); });
+    // The themes group reaches from under the requests box down to the panel's bottom.
+    main.onRelayout(this, [this] {
+        QWidget* themes = m_form.gb_Themes;
+        const int top = m_form.memoRequests->y() + m_form.memoRequests->height() + 4;
+        themes->setGeometry(themes->x(), top, themes->width(), themes->parentWidget()->height() - top - 4);
+    });
+    main.onPageChanged(this, [this] {
+        if (m_main.activePageName() == page_names::kNewTribute) m_form.eName->setFocus();
+    });
+    main.setRoutine(routine_names::kStartNewTribute, [this] { NewTributeClick(); });
+    main.setRoutine(routine_names::kNewTributeCancel, [this] { CancelClick(); });
+    main.setRoutine(routine_names::kNewTributeNext, [this] { NextClick(); });
+    main.setRoutine(routine_names::kScanBack, [this] { BackClick(); });
 }
 
 NewTributePage::~NewTributePage() = default;
@@ -102,12 +112,12 @@ bool NewTributePage::Load_Thumb_Attaches()
 
 void NewTributePage::NewTributeClick()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     if (!QFileInfo(m_ctx.settings.DefaultFolder).isDir()) {
         m_ctx.dialogs->info(QStringLiteral("Default folder not set!\r\nClick Options Setup!"));
         return;
     }
-    Log_Event(m_ctx, 3);
+    Log_Event(m_ctx, Event::NewTributeChosen);
     try {
         m_state.ProjectStarted = m_ctx.clock->now();
         m_state.CurrentProjectId = 0;
@@ -235,7 +245,7 @@ void NewTributePage::chooseObituary()
     const QString file =
         m_ctx.dialogs->chooseFile(QStringLiteral("Add Obituary"), QString(), QStringLiteral("All files (*)"));
     if (file.isEmpty()) return;
-    Log_Event(m_ctx, 4);
+    Log_Event(m_ctx, Event::ObituaryChosen);
     m_form.eAttach->setText(file);
     if (nameHadFocus) m_form.eAttach->setFocus();
 }
@@ -246,7 +256,7 @@ void NewTributePage::addFilesAndPhotos()
     const QStringList files =
         m_ctx.dialogs->chooseFiles(QStringLiteral("Add Files & Photos"), QString(), QStringLiteral("All files (*)"));
     if (files.isEmpty()) return;
-    Log_Event(m_ctx, 5);
+    Log_Event(m_ctx, Event::PhotosChosen);
     if (m_state.TempAttachDir.isEmpty()) startWorkingFolderFor(m_form.eName->currentText());
     if (nameHadFocus) {
         // Leaving the name box runs the name handler; run it here so that it runs exactly once, also
@@ -265,14 +275,14 @@ void NewTributePage::addFilesAndPhotos()
 
 void NewTributePage::CancelClick()
 {
-    m_ctx.playClickSound();
-    Log_Event(m_ctx, 6);
+    m_ctx.window.playClickSound();
+    Log_Event(m_ctx, Event::NewTributeCancel);
     m_main.showPage(page_names::kStart);
 }
 
 void NewTributePage::NextClick()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     const QString name = m_form.eName->currentText();
     if (const QString refusal = nameRefusal(name); !refusal.isEmpty()) {
         m_ctx.dialogs->info(refusal);
@@ -302,7 +312,7 @@ void NewTributePage::NextClick()
     tribute.Themes = m_form.chb_Themes->isChecked() ? chosenThemeIds() : QString();
     appendTributeEntry(m_ctx, tribute);
 
-    Log_Event(m_ctx, 7);
+    Log_Event(m_ctx, Event::NewTributeNext);
     enterScanPage();
     m_state.TempAttachDir.clear();
     m_state.TempAttachOwner.clear();
@@ -323,7 +333,7 @@ void NewTributePage::enterScanPage()
 
 void NewTributePage::BackClick()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     m_scanPage.toggleFullWindow(false);
     m_state.TempAttachOwner = m_form.eName->currentText();
     if (m_state.TempAttachDir.isEmpty())
@@ -332,7 +342,7 @@ void NewTributePage::BackClick()
         QDir().mkpath(m_state.TempAttachDir);
     if (!m_state.CurrentTribute.Folder.isEmpty())
         copyFolderFiles(attachedPhotosFolder(m_state.CurrentTribute.Folder), m_state.TempAttachDir);
-    Log_Event(m_ctx, 11);
+    Log_Event(m_ctx, Event::ScanBack);
     m_main.showPage(page_names::kNewTribute);
     m_form.memoRequests->setFocus();
 }

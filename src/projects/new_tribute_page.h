@@ -15,7 +15,7 @@ struct AppContext;
 struct ProjectState;
 struct TTribute_Entry;
 class ScanPage;
-class TfMain;
+class PageHost;
 
 // The New Tribute page: its controls on Panel_2_NewTribute and the routines that open it, reopen a
 // known project, collect the obituary and files, and save the project on the way to the scan page.
@@ -25,7 +25,7 @@ class NewTributePage final : public QObject {
 public:
     // Builds the controls and registers btn_1_NewTributeClick, btn_2_CancelClick, btn_2_NextClick and
     // btn_3_BackClick on the main window.
-    NewTributePage(AppContext& ctx, TfMain& main, ProjectState& state, ScanPage& scanPage, QObject* parent = nullptr);
+    NewTributePage(AppContext& ctx, PageHost& main, ProjectState& state, ScanPage& scanPage, QObject* parent = nullptr);
     ~NewTributePage() override;
 
     // The theme tree's share of the page: loading the tree when the themes box gets ticked, and the
@@ -62,7 +62,7 @@ private:
     void enterScanPage();
 
     AppContext& m_ctx;
-    TfMain& m_main;
+    PageHost& m_main;
     ProjectState& m_state;
     ScanPage& m_scanPage;
     NewTributeForm m_form;

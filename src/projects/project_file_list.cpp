@@ -2,7 +2,7 @@
 
 #include "project_folder.h"
 
-#include "frame/stamps.h"
+#include "base/stamps.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

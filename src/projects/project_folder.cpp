@@ -1,8 +1,8 @@
 #include "project_folder.h"
 
-#include "frame/app_context.h"
-#include "frame/program_files.h"
-#include "frame/stamps.h"
+#include "base/app_context.h"
+#include "base/program_files.h"
+#include "base/stamps.h"
 #include "platform/vl_error.h"
 
 #include <QDirIterator>

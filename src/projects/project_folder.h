@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/program_files.h"  // workingAttachmentsRoot
+#include "base/program_files.h"  // workingAttachmentsRoot
 
 #include <QDate>
 #include <QString>

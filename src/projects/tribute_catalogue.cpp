@@ -1,7 +1,7 @@
 #include "tribute_catalogue.h"
 
-#include "frame/activity_log.h"
-#include "frame/app_context.h"
+#include "base/activity_log.h"
+#include "base/app_context.h"
 #include "platform/atomic_file.h"
 #include "platform/vl_error.h"
 

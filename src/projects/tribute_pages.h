@@ -11,7 +11,7 @@ namespace vl {
 struct AppContext;
 class NewTributePage;
 class ScanPage;
-class TfMain;
+class PageHost;
 
 // The tribute project's pages and their shared state, owned by the main window as its child
 // "TributePages": later pages find the project there.
@@ -19,7 +19,7 @@ class TributePages final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TributePages)
 public:
-    TributePages(AppContext& ctx, TfMain& main);
+    TributePages(AppContext& ctx, PageHost& host);
     ~TributePages() override;
 
     ProjectState& state() { return m_state; }
@@ -35,6 +35,6 @@ private:
 
 // Builds the scan page's and the New Tribute page's contents into the main window and registers their
 // routines. Run once per main window, from the program's window setup.
-TributePages& installTributePages(AppContext& ctx, TfMain& main);
+TributePages& installTributePages(AppContext& ctx, PageHost& host);
 
 } // namespace vl

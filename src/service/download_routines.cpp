@@ -2,7 +2,7 @@
 
 #include "endpoint_call.h"
 
-#include "frame/app_context.h"
+#include "base/app_context.h"
 
 namespace vl {
 

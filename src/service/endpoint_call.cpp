@@ -1,7 +1,7 @@
 #include "endpoint_call.h"
 
-#include "frame/activity_log.h"
-#include "frame/app_context.h"
+#include "base/activity_log.h"
+#include "base/app_context.h"
 
 namespace vl {
 
@@ -10,7 +10,7 @@ ScriptCall endpointCall(const AppContext& ctx, const QString& script, const QStr
     ScriptCall call;
     call.script = script;
     call.jobText = jobText;
-    if (ctx.isAgent) {
+    if (ctx.policy.quietRequests) {
         call.needsIdleClient = true;
         call.showNotAccepted = false;
         call.reportFailure = false;  // runEndpoint logs it
@@ -21,7 +21,7 @@ ScriptCall endpointCall(const AppContext& ctx, const QString& script, const QStr
 ServiceReply runEndpoint(AppContext& ctx, const ScriptCall& call, const FormBody& body)
 {
     ServiceReply reply = runServiceRequest(ctx, call, body);
-    if (ctx.isAgent && reply.outcome == RequestOutcome::Failed) LogIt(ctx, failureLogText(reply.http));
+    if (ctx.policy.quietRequests && reply.outcome == RequestOutcome::Failed) LogIt(ctx, failureLogText(reply.http));
     return reply;
 }
 
@@ -39,7 +39,7 @@ void reportMalformedNumber(AppContext& ctx, const ScriptCall& call, const Servic
     HttpResult failure = reply.http;
     const QString line = index < reply.lines.size() ? reply.lines.at(index) : QString();
     failure.errorText = QLatin1Char('\'') + line + QStringLiteral("' is not a valid integer value");
-    if (ctx.isAgent) {
+    if (ctx.policy.quietRequests) {
         LogIt(ctx, failureLogText(failure));
     } else if (call.reportFailure) {
         reportConnectionFailure(ctx, failure);

@@ -5,8 +5,8 @@
 #include "reply_lines.h"
 #include "service_request.h"
 
-#include "frame/app_context.h"
-#include "frame/program_files.h"
+#include "base/app_context.h"
+#include "base/program_files.h"
 
 #include <QFile>
 
@@ -59,7 +59,7 @@ ScriptCall uploadCall(const QString& script, const QString& jobText)
 bool Save_SingleEvent_db(AppContext& ctx, const QString& eventText)
 {
     if (!ctx.httpClient || ctx.httpClient->busy()) return false;
-    if (!ctx.isAgent && ctx.session.UserId <= 0) return false;
+    if (!ctx.policy.deliverWithoutLogin && ctx.session.UserId <= 0) return false;
     if (eventText.isEmpty()) return true;
 
     // The main program delivers silently; the agent's call logs a failed post.

@@ -2,9 +2,9 @@
 
 #include "session_login.h"
 
-#include "frame/app_context.h"
-#include "frame/image_button.h"
-#include "frame/modal_run.h"
+#include "base/app_context.h"
+#include "gui/image_button.h"
+#include "gui/modal_run.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -84,8 +84,8 @@ TfLogin::TfLogin(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
     column->addLayout(buttons);
     connect(m_ok, &QAbstractButton::clicked, this, &TfLogin::btn_OKClick);
     connect(m_cancel, &QAbstractButton::clicked, this, &TfLogin::btn_CancelClick);
-    m_ok->onMouseEnter = [&ctx] { ctx.playMouseSound(); };
-    m_cancel->onMouseEnter = [&ctx] { ctx.playMouseSound(); };
+    m_ok->onMouseEnter = [&ctx] { ctx.window.playMouseSound(); };
+    m_cancel->onMouseEnter = [&ctx] { ctx.window.playMouseSound(); };
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
 }
 
@@ -101,7 +101,7 @@ QString TfLogin::password() const { return m_password->text(); }
 
 void TfLogin::btn_OKClick()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     m_ok->hide();
     m_cancel->hide();
     m_ctx.session.UserName = userName();
@@ -119,7 +119,7 @@ void TfLogin::btn_OKClick()
 
 void TfLogin::btn_CancelClick()
 {
-    m_ctx.playClickSound();
+    m_ctx.window.playClickSound();
     reject();
 }
 
@@ -156,7 +156,7 @@ bool TfLogin::eventFilter(QObject* watched, QEvent* event)
 
 void installLoginDialog(AppContext& ctx, const PictureStore& pictures)
 {
-    ctx.loginDialog = [&ctx, &pictures](QString& userName, QString& password) {
+    ctx.window.loginDialog = [&ctx, &pictures](QString& userName, QString& password) {
         TfLogin dialog(ctx, pictures, QApplication::activeWindow());
         dialog.setFields(userName, password);
         runModal(ctx, dialog);

@@ -37,7 +37,7 @@ private:
     ImageButton* m_cancel = nullptr;
 };
 
-// Makes ctx.loginDialog show TfLogin (modally, through runModal) with the pictures of `pictures`.
+// Makes ctx.window.loginDialog show TfLogin (modally, through runModal) with the pictures of `pictures`.
 void installLoginDialog(AppContext& ctx, const PictureStore& pictures);
 
 } // namespace vl

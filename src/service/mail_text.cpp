@@ -4,7 +4,7 @@
 #include "stamp_fields.h"
 #include "tribute_submission.h"
 
-#include "frame/app_settings.h"
+#include "base/app_settings.h"
 
 #include <QTime>
 

@@ -3,7 +3,7 @@
 #include "endpoint_call.h"
 #include "http_client.h"
 
-#include "frame/app_context.h"
+#include "base/app_context.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

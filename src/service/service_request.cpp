@@ -3,9 +3,9 @@
 #include "http_client.h"
 #include "reply_lines.h"
 
-#include "frame/activity_log.h"
-#include "frame/app_context.h"
-#include "frame/busy_cursor.h"
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "gui/busy_cursor.h"
 
 namespace vl {
 

@@ -4,8 +4,8 @@
 #include "reply_lines.h"
 #include "service_request.h"
 
-#include "frame/app_context.h"
-#include "frame/settings_store.h"
+#include "base/app_context.h"
+#include "base/settings_store.h"
 
 #include <optional>
 
@@ -85,7 +85,7 @@ bool LoginToService(AppContext& ctx, bool showDialog)
 {
     QString user = ctx.session.UserName;
     QString password = ctx.session.UserPassword;
-    if (showDialog && ctx.loginDialog) ctx.loginDialog(user, password);
+    if (showDialog && ctx.window.loginDialog) ctx.window.loginDialog(user, password);
     ctx.session.UserName = user;
     ctx.session.UserPassword = password;
 

@@ -6,7 +6,7 @@ namespace vl {
 
 struct AppContext;
 
-// The start-up and Connect login flow: fills the login dialog (ctx.loginDialog) with the stored
+// The start-up and Connect login flow: fills the login dialog (ctx.window.loginDialog) with the stored
 // user name and password, shows it when asked, reads the fields back whatever the dialog's result,
 // then checks them lightly and, when they pass, saves the settings and runs the full login.
 // Returns true when the light check passed.

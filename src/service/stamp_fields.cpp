@@ -1,6 +1,6 @@
 #include "stamp_fields.h"
 
-#include "frame/stamps.h"
+#include "base/stamps.h"
 
 namespace vl {
 

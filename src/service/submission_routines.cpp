@@ -6,8 +6,8 @@
 #include "stamp_fields.h"
 #include "tribute_submission.h"
 
-#include "frame/app_context.h"
-#include "frame/stamps.h"
+#include "base/app_context.h"
+#include "base/stamps.h"
 
 namespace vl {
 

@@ -1,15 +1,15 @@
 #include "frame/admin_dialog.h"
 
-#include "window_test_support.h"
+#include "support/window_test_support.h"
 
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
 
-#include "frame/app_context.h"
-#include "frame/picture_store.h"
-#include "frame/settings_store.h"
+#include "base/app_context.h"
+#include "gui/picture_store.h"
+#include "base/settings_store.h"
 #include "platform/vl_error.h"
-#include "service/raw_http_server.h"
+#include "support/raw_http_server.h"
 
 #include <QCheckBox>
 #include <QComboBox>

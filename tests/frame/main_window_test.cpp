@@ -1,16 +1,16 @@
 #include "frame/main_window.h"
 
-#include "window_test_support.h"
+#include "support/window_test_support.h"
 
 #include "support/test_context.h"
 
 #include "artwork_writer.h"
 #include "frame/admin_dialog.h"
-#include "frame/app_context.h"
+#include "base/app_context.h"
 #include "frame/hint_display.h"
-#include "frame/image_button.h"
-#include "frame/main_pages.h"
-#include "frame/picture_store.h"
+#include "gui/image_button.h"
+#include "gui/main_pages.h"
+#include "gui/picture_store.h"
 
 #include <QDialog>
 #include <QEnterEvent>
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, MessagesBringTheWindowForwardAndActOnTheActivePage)
         window->ScanOnShow = false;
         routinesRun.clear();
         window->showMinimized();
-        window->handleMessage(c.message);
+        window->MainWindowProc(c.message);
         EXPECT_EQ(routinesRun, c.routine ? QStringList{c.routine} : QStringList());
         EXPECT_EQ(window->ScanOnShow, c.scanOnShow);
         EXPECT_EQ(window->activePageName(), c.page) << "the page itself does not change";

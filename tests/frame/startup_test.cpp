@@ -1,13 +1,13 @@
 #include "frame/vellora_program.h"
 
-#include "window_test_support.h"
+#include "support/window_test_support.h"
 
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
 
-#include "frame/app_context.h"
+#include "base/app_context.h"
 #include "frame/main_window.h"
-#include "frame/settings_store.h"
+#include "base/settings_store.h"
 #include "platform/instance_lock.h"
 
 #include <QApplication>
@@ -117,7 +117,7 @@ TEST_F(ServiceStartupTest, AStoredUserStartsSilentlyAndTheJournalReachesTheServi
     storeUser(rose.password);
     VelloraProgram program(*t);
     recordRoutines(program);
-    t->loginDialog = [](QString&, QString&) { ADD_FAILURE() << "no login dialog for a stored user"; };
+    t->window.loginDialog = [](QString&, QString&) { ADD_FAILURE() << "no login dialog for a stored user"; };
 
     program.start({});
 
@@ -146,7 +146,7 @@ TEST_F(ServiceStartupTest, AWrongStoredPasswordIsReportedOnceAndTheProgramRunsLo
 TEST_F(ServiceStartupTest, WithoutAStoredUserTheLoginDialogAsks)
 {
     int asked = 0;
-    t->loginDialog = [&](QString& user, QString& password) {
+    t->window.loginDialog = [&](QString& user, QString& password) {
         ++asked;
         user = "rose";
         password = rose.password;

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -40,14 +43,19 @@ TEST(ScanFiles, LowestFreeNumberFillsTheFirstGap)
     EXPECT_EQ(lowestFreeScanNumber(QStringLiteral("/nonexistent/Scanned_Photos/")), 1);
 }
 
-TEST(ScreenCapture, AlwaysSucceedsAndWritesAJpegWhenTheScreenCanBeRead)
+TEST(ScreenCapture, WritesTheScreenAsAJpegAndAlwaysSucceeds)
 {
+    // The tests run on the offscreen platform, whose primary screen exists and can be grabbed.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
     test::TestEnv env;
     const QString path = env.root() + QStringLiteral("screen.jpg");
     EXPECT_TRUE(CaptureScreenAsJpeg(path));
-    if (QFile::exists(path)) {
-        EXPECT_FALSE(readJpegScaled(path, {1, 1}).isNull());
-    }
+    ASSERT_TRUE(QFile::exists(path));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), screen->size() * screen->devicePixelRatio());
+    EXPECT_FALSE(reader.read().isNull());
 
     EXPECT_TRUE(CaptureScreenAsJpeg(env.root() + QStringLiteral("missing/screen.jpg")));
     EXPECT_FALSE(QFile::exists(env.root() + QStringLiteral("missing/screen.jpg")));

@@ -3,13 +3,13 @@
 #include "imaging/scan_page_preview.h"
 #include "imaging/thumb_strip.h"
 
-#include "frame/window_test_support.h"
+#include "support/window_test_support.h"
 #include "support/test_context.h"
 
 #include "artwork_writer.h"
-#include "frame/main_pages.h"
+#include "gui/main_pages.h"
 #include "frame/main_window.h"
-#include "frame/picture_store.h"
+#include "gui/picture_store.h"
 #include "platform/vl_error.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "imaging/thumbnail_cache.h"
 
-#include "frame/window_test_support.h"
+#include "support/window_test_support.h"
 #include "support/test_context.h"
 
 #include "document_icon_painter.h"
-#include "frame/program_files.h"
+#include "base/program_files.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,7 +45,7 @@ struct ThumbStripTest : ::testing::Test {
             events << wireForm;
             return true;
         };
-        t->setBusyCursor = [this](bool busy) { busyCursor << busy; };
+        t->window.setBusyCursor = [this](bool busy) { busyCursor << busy; };
         host.resize(700, 500);
         host.show();
     }

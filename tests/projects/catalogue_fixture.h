@@ -2,7 +2,7 @@
 
 #include "projects/tribute_entry.h"
 
-#include "frame/date_time.h"
+#include "base/date_time.h"
 
 #include <QByteArray>
 #include <QDateTime>

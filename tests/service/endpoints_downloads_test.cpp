@@ -1,6 +1,6 @@
 // The completed-file lists and the download report, in the main program and in the agent.
 #include "endpoints_fixture.h"
-#include "raw_http_server.h"
+#include "support/raw_http_server.h"
 
 #include "service/download_routines.h"
 #include "service/http_client.h"
@@ -36,7 +36,7 @@ TEST_F(EndpointsTest, CompletedFilesAreListedWaitingAndTakenOffTheWaitingListWhe
     EXPECT_TRUE(shownTexts().isEmpty());
 
     // The agent's lists: the waiting files (7 lines each) and every downloadable file (6 lines each).
-    t->isAgent = true;
+    t->policy = ProgramPolicy::agent();
     QStringList waiting;
     ASSERT_TRUE(GetUser_Projects_Files_for_Dload_db(*t, waiting));
     ASSERT_EQ(waiting.size(), 14) << waiting.join("|").toStdString();
@@ -66,7 +66,7 @@ TEST_F(EndpointsTest, CompletedFilesAreListedWaitingAndTakenOffTheWaitingListWhe
     EXPECT_TRUE(shownTexts().isEmpty());
 
     // The main program's report shows its job text.
-    t->isAgent = false;
+    t->policy = ProgramPolicy{};
     jobTexts.clear();
     EXPECT_TRUE(SaveProjectDownload_db(*t, projectId, fileId, isVideo, isCaseCover));
     EXPECT_EQ(jobTexts, QStringList{"saving project download info"});
@@ -74,7 +74,7 @@ TEST_F(EndpointsTest, CompletedFilesAreListedWaitingAndTakenOffTheWaitingListWhe
 
 TEST_F(EndpointsTest, TheAgentsListsAreSkippedWhileItsClientIsBusyAndLogFailuresSilently)
 {
-    t->isAgent = true;
+    t->policy = ProgramPolicy::agent();
     QStringList lines;
 
     // Asked while another request of the agent waits for its reply: nothing is sent.
@@ -147,7 +147,7 @@ TEST_F(ListReplyTest, AMalformedNumberLineCountsAsAFailedRequest)
                                         "\r\n'' is not a valid integer value\r\nFailed : 200 OK"});
 
     // The agent: logged, no message; a missing count line as well.
-    t->isAgent = true;
+    t->policy = ProgramPolicy::agent();
     t.dialogs->clear();
     answer("success\r\n");
     EXPECT_FALSE(GetUser_Projects_Files_for_Dload_db(*t, lines));
@@ -159,7 +159,7 @@ TEST_F(ListReplyTest, AMalformedNumberLineCountsAsAFailedRequest)
 
 TEST_F(ListReplyTest, TheAgentsCountIsNotComparedWithTheLines)
 {
-    t->isAgent = true;
+    t->policy = ProgramPolicy::agent();
     QStringList lines;
     answer("success\r\n0\r\nstray\r\n");
     EXPECT_TRUE(GetUser_Projects_Files_for_Dload_db(*t, lines));

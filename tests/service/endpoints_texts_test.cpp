@@ -6,7 +6,7 @@
 #include "service/stamp_fields.h"
 #include "service/tribute_submission.h"
 
-#include "frame/app_settings.h"
+#include "base/app_settings.h"
 
 #include <gtest/gtest.h>
 

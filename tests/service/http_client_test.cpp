@@ -1,4 +1,4 @@
-#include "raw_http_server.h"
+#include "support/raw_http_server.h"
 
 #include "service/form_body.h"
 #include "service/http_client.h"

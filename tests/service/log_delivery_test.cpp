@@ -1,11 +1,11 @@
 #include "service/log_delivery.h"
 
-#include "raw_http_server.h"
+#include "support/raw_http_server.h"
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
 
-#include "frame/activity_log.h"
-#include "frame/event_journal.h"
+#include "base/activity_log.h"
+#include "base/event_journal.h"
 #include "service/http_client.h"
 
 #include <QFile>
@@ -55,7 +55,7 @@ struct LogDeliveryTest : ::testing::Test {
 
 TEST_F(LogDeliveryTest, AnEventIsDeliveredAtOnceAndNotJournaled)
 {
-    Log_Event(*t, 3);
+    Log_Event(*t, Event::NewTributeChosen);
     EXPECT_FALSE(QFile::exists(journalPath()));
     EXPECT_TRUE(service.show("rose").contains("20260228130405678 3 (single)")) << service.show("rose").toStdString();
 }
@@ -63,18 +63,18 @@ TEST_F(LogDeliveryTest, AnEventIsDeliveredAtOnceAndNotJournaled)
 TEST_F(LogDeliveryTest, EventsAreJournaledBeforeLoginWithoutAClientOrWhileTheClientIsBusy)
 {
     t->session.UserId = 0;
-    Log_Event(*t, 1);
+    Log_Event(*t, Event::ProgramStarted);
 
     t->session.UserId = static_cast<int>(uid);
     auto client = std::move(t->httpClient);
-    Log_Event(*t, 2);
+    Log_Event(*t, Event::MainWindowClosed);
     t->httpClient = client;
 
     // An event recorded while another request waits for its reply.
     RawHttpServer slow;
     slow.queueReply(RawHttpServer::reply(200, "OK", "success"), RawHttpServer::Timing::HoldUntilReleased);
     QTimer::singleShot(0, [&] {
-        Log_Event(*t, 33);
+        Log_Event(*t, Event::OptionsChosen);
         slow.release();
     });
     client->post(slow.url("/get_items.php"), "&uid=1");
@@ -138,9 +138,9 @@ TEST_F(LogDeliveryTest, AFailedLogUploadIsReportedAndStartsANewLog)
 
 TEST_F(LogDeliveryTest, TheAgentDeliversWithoutAnAccountIdCheckAndLogsFailures)
 {
-    t->isAgent = true;
+    t->policy = ProgramPolicy::agent();
     t->settings.ServiceBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(RawHttpServer::closedPort());
-    Log_Event(*t, 26);
+    Log_Event(*t, Event::DvdDownloaded);
     EXPECT_TRUE(t.dialogs->shown().empty());
     EXPECT_EQ(readAll(journalPath()), "20260228130405678\r\n26;\r\n");
     EXPECT_TRUE(readAll(logPath()).contains("Failed : 0 ;")) << readAll(logPath()).toStdString();

@@ -1,7 +1,7 @@
-#include "raw_http_server.h"
+#include "support/raw_http_server.h"
 #include "support/test_context.h"
 
-#include "frame/app_context.h"
+#include "base/app_context.h"
 #include "service/http_client.h"
 #include "service/service_request.h"
 
@@ -31,7 +31,7 @@ protected:
         ctx.status.changed = [this](StatusBarTexts::Panel panel, const QString& text) {
             panelChanges << QStringLiteral("%1:%2").arg(int(panel)).arg(text);
         };
-        ctx.setBusyCursor = [this](bool busy) { cursorChanges << busy; };
+        ctx.window.setBusyCursor = [this](bool busy) { cursorChanges << busy; };
     }
 
     ScriptCall call(const QString& script, const QString& jobText = {}) const

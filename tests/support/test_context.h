@@ -3,7 +3,7 @@
 #include "scripted_dialogs.h"
 #include "test_env.h"
 
-#include "frame/app_context.h"
+#include "base/app_context.h"
 #include "platform/clock.h"
 
 #include <memory>

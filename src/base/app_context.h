@@ -1,0 +1,67 @@
+#pragma once
+
+#include "base/app_settings.h"
+#include "base/program_policy.h"
+#include "base/service_session.h"
+#include "base/status_bar.h"
+#include "base/window_hooks.h"
+
+#include "platform/autostart.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/install_config.h"
+#include "platform/protector.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "base/transfer_values.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vl {
+
+class HttpClient;
+class FormClient;
+
+// Everything process-wide, created once by main() (or by a test, as many as it needs) and passed by
+// reference. No other mutable state is shared between the parts of a program.
+struct AppContext {
+    // Where the running executable lives; InitSettings makes it AppDir. Tests point it at a temp folder.
+    QString executableDir;
+
+    Registry registry;
+    Protector protector;
+    Autostart autostart;
+    std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
+    std::unique_ptr<Shell> shell = std::make_unique<SystemShell>();
+    std::unique_ptr<Dialogs> dialogs;
+    InstallConfig install = InstallConfig::defaults();
+
+    AppSettings settings;
+    ServiceSession session;
+    StatusBarTexts status;
+
+    // What the program's windows lend to the rest; no-ops without a window.
+    WindowHooks window;
+    // How logging, the journal and requests behave in this program (the agent installs its own).
+    ProgramPolicy policy;
+
+    // The main HTTP client and the login check's client. The main client exists once the settings
+    // dialog does; until then events cannot be delivered and go to the journal.
+    std::shared_ptr<HttpClient> httpClient;
+    std::shared_ptr<FormClient> loginClient;
+
+    // Delivers one event's wire form to the service (Save_SingleEvent_db); unset = never delivered.
+    std::function<bool(const QString& wireForm)> deliverEvent;
+
+    // The splash phase's minimum length; tests shorten it.
+    int splashMinimumMs = 6000;
+
+    // The transfer engine's process-wide retry settings and its progress hook.
+    TransferSettings transfer;
+    ProgressHook OnFTPProgress;
+};
+
+} // namespace vl

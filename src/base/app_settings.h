@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/funeral_home.h"
+
+#include <QString>
+
+namespace vl {
+
+// The main program's settings record, loaded by InitSettings and written by SaveSettings.
+struct AppSettings : FuneralHome {
+    QString AppDir;  // program folder, with a trailing "/"
+    QString ServiceSiteName;
+    QString ServiceBaseUrl;  // ends with "/"
+    int MajorVersion = 3;
+    int MinorVersion = 21;
+
+    QString DefaultFolder;
+    bool StartMaximized = true;
+    bool LaunchAgent = true;
+    int CheckInterval = 1;  // minutes
+
+    QString BurnerApp;
+
+    QString ScanSourceName;
+    bool ShowTwainSource = false;
+    int ScanDpi = 200;
+    bool UseScanDpi = true;
+
+    bool AutoDownload = true;
+    bool AutoStartAgent = true;
+    QString AdminPassword;  // secret
+};
+
+} // namespace vl

@@ -1,0 +1,37 @@
+#include "base/program_files.h"
+
+#include "base/app_context.h"
+#include "platform/app_paths.h"
+#include "platform/vl_error.h"
+
+#include <QFile>
+
+namespace vl {
+
+QString logFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("log.log"); }
+QString journalFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("events.log"); }
+QString configFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("vl.cfg"); }
+QString tempFolder(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("Temp/"); }
+
+QString workingAttachmentsRoot(const AppContext& ctx) { return tempFolder(ctx) + QStringLiteral("temp_attaches/"); }
+
+QString thumbnailCacheFolder(const QString& appDir) { return appDir + QStringLiteral("Temp/Thumbs/"); }
+
+void locateProgram(AppContext& ctx)
+{
+    ctx.executableDir = appDirOfExecutable();
+    ctx.settings.AppDir = ctx.executableDir;
+    ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
+}
+
+void appendToFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw VlError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    if (file.write(text) != text.size())
+        throw VlError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    file.close();  // a failure to close is ignored
+}
+
+} // namespace vl

@@ -1,0 +1,167 @@
+#include "frame/demo/demo_screenshots.h"
+
+#include "frame/admin_dialog.h"
+#include "base/app_context.h"
+#include "frame/demo/demo_tribute_tour.h"
+#include "gui/main_pages.h"
+#include "frame/main_window.h"
+#include "frame/vellora_program.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTextStream>
+#include <QTimer>
+
+#include <utility>
+
+namespace vl {
+
+namespace {
+
+constexpr int kSettleMs = 400;
+
+using Report = DemoScreenshots;
+
+// Answers every message and question at once, as a cautious user would: No, Cancel, nothing chosen
+// (the multi-selection picker answers with the files the tour queued).
+class UnattendedDialogs final : public Dialogs {
+public:
+    void info(const QString& text) override { Report::report(QStringLiteral("info"), text); }
+    void error(const QString& text) override { Report::report(QStringLiteral("error"), text); }
+    bool askYesNo(const QString& text) override
+    {
+        Report::report(QStringLiteral("question, answered No"), text);
+        return false;
+    }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        Report::report(QStringLiteral("question, answered Cancel"), text);
+        return Answer::Cancel;
+    }
+    bool inputText(const QString&, const QString& prompt, QString&, bool) override
+    {
+        Report::report(QStringLiteral("input, cancelled"), prompt);
+        return false;
+    }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseFiles(const QString&, const QString&, const QString&) override
+    {
+        return std::exchange(filesToChoose, {});
+    }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+
+    QStringList filesToChoose;
+};
+
+} // namespace
+
+DemoScreenshots::DemoScreenshots(AppContext& ctx, QString folder) : m_ctx(ctx), m_folder(std::move(folder)) {}
+
+void DemoScreenshots::settle()
+{
+    QTimer timer;
+    timer.start(kSettleMs);
+    QEventLoop loop;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void DemoScreenshots::report(const QString& kind, const QString& text)
+{
+    QTextStream(stderr) << "[" << kind << "] " << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))
+                        << Qt::endl;
+}
+
+void DemoScreenshots::chooseFilesNext(const QStringList& files)
+{
+    if (m_filesToChoose) *m_filesToChoose = files;
+}
+
+QString DemoScreenshots::folderFromEnvironment()
+{
+    return qEnvironmentVariable("VELLORA_DEMO_SCREENSHOTS");
+}
+
+void DemoScreenshots::save(QWidget& widget, const QString& name)
+{
+    const QString path = QDir(m_folder).filePath(QStringLiteral("%1_%2.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name));
+    if (widget.grab().save(path)) report(QStringLiteral("screenshot"), path);
+}
+
+void DemoScreenshots::prepare()
+{
+    QDir().mkpath(m_folder);
+    auto dialogs = std::make_unique<UnattendedDialogs>();
+    m_filesToChoose = &dialogs->filesToChoose;
+    m_ctx.dialogs = std::move(dialogs);
+    // The program's own dialogs are pictured and answered at once; the login dialog gets the demo account.
+    m_ctx.window.runModal = [this](QDialog& dialog) {
+        dialog.show();
+        settle();
+        auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("edb_UserName"));
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("edb_Pass"));
+        auto* ok = dialog.findChild<QAbstractButton*>(QStringLiteral("btn_OK"));
+        if (user && password && ok) {
+            user->setText(qEnvironmentVariable("VELLORA_DEMO_USER", QStringLiteral("demo")));
+            password->setText(qEnvironmentVariable("VELLORA_DEMO_PASSWORD", QStringLiteral("demo")));
+            save(dialog, QStringLiteral("login"));
+            ok->click();
+        } else {
+            save(dialog, dialog.objectName());
+        }
+        if (dialog.isVisible()) dialog.reject();
+        return dialog.result();
+    };
+}
+
+void DemoScreenshots::scheduleTour(VelloraProgram& program)
+{
+    QTimer::singleShot(kSettleMs, [this, &program] { tour(program); });
+}
+
+namespace {
+
+// Every page as it first shows.
+void tourPages(AppContext&, TfMain& main, DemoScreenshots& shots)
+{
+    DemoScreenshots::report(QStringLiteral("page after start"), main.activePageName());
+    DemoScreenshots::report(QStringLiteral("status"),
+                            main.findChild<QWidget*>(QStringLiteral("StatusPanel1"))->property("text").toString());
+    for (const QString& page : allPages()) {
+        main.showPage(page);
+        DemoScreenshots::settle();
+        shots.save(main, page);
+    }
+}
+
+// The settings dialog, filled from the settings.
+void tourSettings(AppContext&, TfMain& main, DemoScreenshots& shots)
+{
+    TfAdmin* settings = main.settingsDialog();
+    settings->fillControls();
+    settings->show();
+    DemoScreenshots::settle();
+    shots.save(*settings, QStringLiteral("Settings"));
+    settings->hide();
+}
+
+// The tour, in order.
+const TourStep kTour[] = {tourPages, tourTribute, tourSettings};
+
+} // namespace
+
+void DemoScreenshots::tour(VelloraProgram& program)
+{
+    TfMain& main = program.mainWindow();
+    for (TourStep step : kTour) {
+        step(m_ctx, main, *this);
+        main.showPage(page_names::kStart);
+    }
+    main.close();
+    QCoreApplication::quit();
+}
+
+} // namespace vl

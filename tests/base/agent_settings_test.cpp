@@ -1,0 +1,67 @@
+#include "base/agent_settings.h"
+#include "base/settings_store.h"
+
+#include "support/test_context.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+using vl::test::TestContext;
+using vl::test::TestEnv;
+
+namespace {
+
+TEST(AgentSettings, WithoutAStoredAccountIdTheAgentCannotStart)
+{
+    TestEnv env;
+    TestContext t(env);
+    AgentSettings settings;
+    EXPECT_FALSE(loadAgentSettings(*t, settings));
+}
+
+TEST(AgentSettings, ReadsWhatTheMainProgramStoredFromTheFolderItMovedTo)
+{
+    TestEnv env;
+    TestContext main(env);
+    const QString movedDir = env.root() + "moved/";
+    QDir().mkpath(movedDir);
+    main->executableDir = movedDir;
+    ASSERT_TRUE(InitSettings(*main));
+    main->session.UserPassword = "pw";
+    main->session.UserId = 9;
+    main->session.AccountFtpAddress = "127.0.0.1:2121";
+    main->session.AccountFtpPassword = "ftp-secret";
+    main->settings.DefaultFolder = env.root() + "Tributes/";
+    ASSERT_TRUE(SaveSettings(*main));
+    ASSERT_TRUE(SaveAccountValues(*main));
+
+    struct Case {
+        const char* checkInterval;  // nullptr: key absent
+        int expected;
+    };
+    for (const Case c : {Case{nullptr, 10}, Case{"-3", 10}, Case{"0", 0}, Case{"5", 5}}) {
+        QFile cfg(movedDir + "vl.cfg");
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cfg.write(("[Data]\r\nDir=" + env.root() + "Tributes/\r\n").toUtf8());
+        if (c.checkInterval) cfg.write(QByteArray("CheckInterval=") + c.checkInterval + "\r\n");
+        cfg.close();
+
+        TestContext agent(env);
+        agent->policy = ProgramPolicy::agent();
+        AgentSettings settings;
+        ASSERT_TRUE(loadAgentSettings(*agent, settings));
+        EXPECT_EQ(settings.CheckInterval, c.expected) << (c.checkInterval ? c.checkInterval : "absent");
+        EXPECT_EQ(settings.MainAppDir, movedDir);
+        EXPECT_EQ(settings.DefaultFolder, env.root() + "Tributes/");
+        EXPECT_TRUE(settings.AutoDownload);
+        EXPECT_EQ(agent->session.UserId, 9);
+        EXPECT_EQ(agent->session.UserPassword, "pw");
+        EXPECT_EQ(agent->session.AccountFtpAddress, "127.0.0.1:2121");
+        EXPECT_EQ(agent->session.AccountFtpPassword, "ftp-secret");
+    }
+}
+
+} // namespace
