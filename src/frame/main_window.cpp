@@ -213,11 +213,21 @@ void TfMain::installDefaultRoutines()
     // Until the pages register their own routines, each action only moves where it leads.
     namespace r = routine_names;
     const DefaultMove moves[] = {
-        {r::kStartNewTribute, kNewTribute}, {r::kStartBurn, kDownload},          {r::kStartPrint, kDownload},
-        {r::kStartOrderSupplies, kOrderSupplies}, {r::kNewTributeCancel, kStart}, {r::kNewTributeNext, kScan},
-        {r::kScanBack, kNewTribute},         {r::kScanNext, kUpload},            {r::kUploadBack, kScan},
-        {r::kUploadFinish, kStart},          {r::kDownloadClose, kStart},        {r::kSuppliesCancel, kStart},
-        {r::kSuppliesNext, kOrderSubmit},    {r::kOrderBack, kOrderSupplies},    {r::kOrderSubmit, kStart},
+        {r::kStartNewTribute, kNewTribute},
+        {r::kStartBurn, kDownload},
+        {r::kStartPrint, kDownload},
+        {r::kStartOrderSupplies, kOrderSupplies},
+        {r::kNewTributeCancel, kStart},
+        {r::kNewTributeNext, kScan},
+        {r::kScanBack, kNewTribute},
+        {r::kScanNext, kUpload},
+        {r::kUploadBack, kScan},
+        {r::kUploadFinish, kStart},
+        {r::kDownloadClose, kStart},
+        {r::kSuppliesCancel, kStart},
+        {r::kSuppliesNext, kOrderSubmit},
+        {r::kOrderBack, kOrderSupplies},
+        {r::kOrderSubmit, kStart},
     };
     for (const DefaultMove& move : moves) {
         const QString target = move.page;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vl {
+
+// Names that come from outside (the service's folder, file and group names) may only ever name
+// something inside the folder they belong in.
+
+// One path component: not empty, not "." or "..", no "/" or "\", no NUL, no control character.
+bool isPlainName(const QString& name);
+
+// `folder` joined with `relative` ("a/b/c.jpg" or "a\b\c.jpg"; every component a plain name, no
+// leading separator, no drive letter), with "/" separators. Nothing when `relative` would leave
+// `folder`. `folder` may end with "/" or not; the result never ends with one.
+std::optional<QString> pathInside(const QString& folder, const QString& relative);
+
+} // namespace vl
