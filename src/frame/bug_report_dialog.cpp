@@ -1,5 +1,6 @@
 #include "frame/bug_report_dialog.h"
 
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,11 @@ TfBugReport::TfBugReport(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Your Issue"), m_issue);
     form->addRow(QStringLiteral("Description"), m_description);
     column->addLayout(form);
+    m_captureNotice = new QLabel(QStringLiteral("A picture of your screen at the moment of the error will be sent with this report."), this);
+    m_captureNotice->setObjectName(QStringLiteral("Label_Capture"));
+    m_captureNotice->setWordWrap(true);
+    m_captureNotice->hide();
+    column->addWidget(m_captureNotice);
 
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -50,7 +56,13 @@ void TfBugReport::clearReport()
 {
     m_issue->clear();
     m_description->clear();
-    captureFile.clear();
+    setCaptureFile(QString());
+}
+
+void TfBugReport::setCaptureFile(const QString& path)
+{
+    m_captureFile = path;
+    m_captureNotice->setVisible(!path.isEmpty() && QFileInfo::exists(path));
 }
 
 QString TfBugReport::issue() const { return m_issue->text(); }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -11,7 +12,8 @@ namespace vl {
 
 // "Bug Report": an issue title and a description, with the screen capture that belongs to the
 // report (empty when there is none). What OK sends is set by the error capture through `onSend`;
-// the dialog closes after it whatever it returns.
+// the dialog closes after it whatever it returns. A report with a capture says so in one line: the
+// picture may show other windows' content.
 class TfBugReport final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfBugReport)
@@ -23,7 +25,8 @@ public:
     QString description() const;
     void setIssue(const QString& text);
     void setDescription(const QString& text);
-    QString captureFile;
+    const QString& captureFile() const { return m_captureFile; }
+    void setCaptureFile(const QString& path);
 
     std::function<void(TfBugReport& report)> onSend;
 
@@ -33,6 +36,8 @@ public:
 private:
     QLineEdit* m_issue = nullptr;
     QPlainTextEdit* m_description = nullptr;
+    QLabel* m_captureNotice = nullptr;
+    QString m_captureFile;
 };
 
 } // namespace vl

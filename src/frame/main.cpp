@@ -1,10 +1,12 @@
 #include "base/activity_log.h"
 #include "base/app_context.h"
 #include "frame/demo/demo_screenshots.h"
+#include "frame/error_capture.h"
 #include "frame/main_window.h"
 #include "gui/guarded_application.h"
 #include "base/program_files.h"
 #include "gui/qt_dialogs.h"
+#include "frame/update_check.h"
 #include "frame/vellora_program.h"
 #include "gui/widget_hooks.h"
 
@@ -50,12 +52,17 @@ int run(GuardedApplication& app)
 
     VelloraProgram program(ctx);
     program.windowSetup.push_back([&ctx](TfMain& main) { installTributePages(ctx, main); });
+    program.windowSetup.push_back([&ctx, &app](TfMain& main) {
+        installErrorCapture(ctx, main, app);
+        installUpdateCheck(ctx, main);
+    });
     installLoginDialog(ctx, program.pictures());
     program.start(app.arguments().mid(1));
     if (demo) demo->scheduleTour(program);
 
     const int result = app.exec();
     if (ctx.httpClient) ctx.httpClient->abort();
+    app.onUncaught = [](const QString&) {};  // the context ends here
     return result;
 }
 

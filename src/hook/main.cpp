@@ -1,2 +1,15 @@
-// The scanner-event registration tool. Until its registration arrives it does nothing and ends.
-int main() { return 0; }
+// The scanner-event registration tool: registers the main program for scanner-button events and ends.
+// It has no window.
+
+#include "hook/still_image_registration.h"
+
+#include "platform/registry.h"
+#include "platform/still_image.h"
+
+int main()
+{
+    const vl::Registry registry;
+    vl::StillImage stillImage(registry);
+    vl::RegistrerIt(registry, stillImage);
+    return 0;
+}

@@ -88,8 +88,8 @@ std::unique_ptr<curl_slist, ListDeleter> requestHeaders(const FormPost& post)
 {
     QList<QByteArray> lines{"Accept: " + post.accept};
     if (post.noCacheHeaders) lines << "Pragma: no-cache" << "Cache-Control: no-cache";
-    lines << "Content-Type: application/x-www-form-urlencoded"
-          << "Expect:";  // no "100-continue" round trip, whatever the body size
+    if (!post.get) lines << "Content-Type: application/x-www-form-urlencoded";
+    lines << "Expect:";  // no "100-continue" round trip, whatever the body size
     curl_slist* list = nullptr;
     for (const QByteArray& line : lines) list = curl_slist_append(list, line.constData());
     return std::unique_ptr<curl_slist, ListDeleter>(list);
@@ -158,9 +158,13 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
         curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
                          post.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, post.body.constData());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+        if (post.get) {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(h, CURLOPT_POST, 1L);
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, post.body.constData());
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+        }
         curl_easy_setopt(h, CURLOPT_USERAGENT, post.userAgent.constData());
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);

@@ -38,6 +38,7 @@ struct FormPost {
     QByteArray userAgent;
     QByteArray accept;
     bool http10 = false;
+    bool get = false;                  // a plain GET: no body, no form content type
     bool noCacheHeaders = false;       // "Pragma: no-cache" and "Cache-Control: no-cache"
     int readTimeoutMs = 0;             // fails with "Read timed out." after so long without a byte; 0 = never
     CookieShare* cookies = nullptr;    // null = no cookies at all
@@ -46,7 +47,8 @@ struct FormPost {
     std::function<void()> transferEnded;
 };
 
-// Posts `post.body` as application/x-www-form-urlencoded and follows redirections. The transfer
+// Posts `post.body` as application/x-www-form-urlencoded (or, with `get`, fetches the URL) and
+// follows redirections. The transfer
 // runs through blocking_call, so the calling thread keeps processing events; setting `abort` ends
 // it. A transport error gives its libcurl text with status 0; an HTTP status above 399 other than
 // 401 and 407 gives the reason phrase as error text.

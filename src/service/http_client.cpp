@@ -10,6 +10,16 @@ HttpClient::~HttpClient() = default;
 
 HttpResult HttpClient::post(const QString& url, const QByteArray& body)
 {
+    return run(url, body, false);
+}
+
+HttpResult HttpClient::get(const QString& url)
+{
+    return run(url, {}, true);
+}
+
+HttpResult HttpClient::run(const QString& url, const QByteArray& body, bool get)
+{
     bool idle = false;
     if (!m_busy.compare_exchange_strong(idle, true)) {
         HttpResult busy;
@@ -28,6 +38,7 @@ HttpResult HttpClient::post(const QString& url, const QByteArray& body)
     post.userAgent = "Mozilla/3.0 (compatible)";
     post.accept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
     post.http10 = true;
+    post.get = get;
     post.noCacheHeaders = true;
     post.transferEnded = [this] { m_busy.store(false); };
     return curl::postForm(post, m_abort);

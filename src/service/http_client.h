@@ -25,6 +25,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     HttpResult post(const QString& url, const QByteArray& body);
+    // A plain GET with the same headers (no form content type), busy rule and abort.
+    HttpResult get(const QString& url);
 
     bool busy() const { return m_busy.load(); }
     // Aborts the running request (for example when the program is being closed).
@@ -32,6 +34,8 @@ public:
     const QString& name() const { return m_name; }
 
 private:
+    HttpResult run(const QString& url, const QByteArray& body, bool get);
+
     QString m_name;
     std::atomic_bool m_busy{false};
     std::atomic_bool m_abort{false};

@@ -1,0 +1,142 @@
+#include "frame/error_capture.h"
+
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "base/program_files.h"
+#include "base/stamps.h"
+#include "frame/admin_dialog.h"
+#include "frame/bug_report_dialog.h"
+#include "frame/main_window.h"
+#include "gui/guarded_application.h"
+#include "gui/main_pages.h"
+#include "gui/modal_run.h"
+#include "gui/theme_preview_names.h"
+#include "imaging/screen_capture.h"
+#include "service/bug_report_routine.h"
+#include "transfer/context_transfer.h"
+#include "transfer/ftp_jobs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace vl {
+
+namespace {
+
+constexpr int kIssueLength = 50;
+const QString kBugReportsFolder = QStringLiteral("BugReports");
+
+QString activeFormCaption()
+{
+    const QWidget* form = QApplication::activeWindow();
+    return form ? form->windowTitle() : QString();
+}
+
+QString activeControlName()
+{
+    const QWidget* control = QApplication::focusWidget();
+    return control ? control->objectName() : QString();
+}
+
+// The description's lines, each ended by CR LF.
+QByteArray reportText(const QString& description)
+{
+    if (description.isEmpty()) return {};
+    QByteArray text;
+    for (const QString& line : description.split(QLatin1Char('\n'))) text += line.toUtf8() + "\r\n";
+    return text;
+}
+
+} // namespace
+
+PrefilledReport prefilledReport(const QString& message, const QString& formCaption, const QString& controlName)
+{
+    const QString formLine = formCaption.isEmpty() ? QString() : QStringLiteral("In form : ") + formCaption;
+    const QString controlLine = controlName.isEmpty() ? QString() : QStringLiteral("Active Control : ") + controlName;
+    return {message.left(kIssueLength), QStringList{message, formLine, controlLine}.join(QLatin1Char('\n'))};
+}
+
+void sendBugReport(AppContext& ctx, const TfBugReport& report)
+{
+    QDir().mkpath(tempFolder(ctx));
+    const QString reportFile = tempFolder(ctx) + QStringLiteral("bug_") + UniqueStamp(*ctx.clock) + QStringLiteral(".txt");
+    QFile file(reportFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(reportText(report.description()));
+    file.close();
+
+    const QString& capture = report.captureFile();
+    const bool withCapture = !capture.isEmpty() && QFileInfo::exists(capture);
+    UploadBugReport_db(ctx, report.issue(), QFileInfo(reportFile).fileName(),
+                       withCapture ? QFileInfo(capture).fileName() : QString());
+
+    const ServiceSession& s = ctx.session;
+    TransferEnvironment env = transferEnvironment(ctx);
+    FTPJob_UploadFile(env, reportFile, kBugReportsFolder, s.AccountFtpAddress, s.AccountFtpUser, s.AccountFtpPassword);
+    if (withCapture)
+        FTPJob_UploadFile(env, capture, kBugReportsFolder, s.AccountFtpAddress, s.AccountFtpUser, s.AccountFtpPassword);
+}
+
+void ErrorCapture::ApplicationEvents1Exception(const QString& message)
+{
+    // Read before anything of ours takes the focus.
+    const QString formCaption = activeFormCaption();
+    const QString controlName = activeControlName();
+
+    deleteDamagedThemePicture(message, controlName);
+    QDir().mkpath(tempFolder(m_ctx));
+    const QString capture = tempFolder(m_ctx) + UniqueStamp(*m_ctx.clock) + QStringLiteral(".jpg");
+    CaptureScreenAsJpeg(capture);
+    m_ctx.dialogs->error(message);
+    LogIt(m_ctx, message);
+
+    // An error of the report itself (while it sends, for example) is not reported again.
+    if (m_reportOpen) return;
+    m_reportOpen = true;
+    const PrefilledReport prefilled = prefilledReport(message, formCaption, controlName);
+    TfBugReport report(&m_host.hostWidget());
+    report.clearReport();
+    report.setDescription(prefilled.description);
+    report.setIssue(prefilled.issue);
+    report.setCaptureFile(capture);
+    report.onSend = [this](TfBugReport& r) { sendBugReport(m_ctx, r); };
+    try {
+        runModal(m_ctx, report);
+    } catch (...) {
+        m_reportOpen = false;
+        throw;
+    }
+    m_reportOpen = false;
+}
+
+void ErrorCapture::deleteDamagedThemePicture(const QString& message, const QString& controlName)
+{
+    if (m_host.activePageName() != page_names::kNewTribute || controlName != theme_preview::kTree) return;
+    if (!message.toLower().startsWith(QLatin1String("jpeg error"))) return;
+    const QWidget* panel = m_host.hostWidget().findChild<QWidget*>(theme_preview::kPanel);
+    if (!panel) return;
+    const QString picture = panel->property(theme_preview::kPicturePathProperty).toString();
+    if (!picture.isEmpty() && QFileInfo::exists(picture)) QFile::remove(picture);
+}
+
+void installErrorCapture(AppContext& ctx, TfMain& main, GuardedApplication& app)
+{
+    auto capture = std::make_shared<ErrorCapture>(ctx, main);
+    QPointer<TfMain> window(&main);
+    app.onUncaught = [capture, window, &ctx](const QString& message) {
+        if (window) {
+            capture->ApplicationEvents1Exception(message);
+        } else {  // the main window is gone: nothing left to report from
+            LogIt(ctx, message);
+            ctx.dialogs->error(message);
+        }
+    };
+    main.settingsDialog()->bugReportSender = [&ctx](TfBugReport& report) { sendBugReport(ctx, report); };
+}
+
+} // namespace vl

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+struct AppContext;
+class GuardedApplication;
+class PageHost;
+class TfBugReport;
+class TfMain;
+
+// What the bug report is prefilled with after an error: the first 50 characters of the message as
+// the issue; the message, "In form : <caption>" and "Active Control : <name>" as the description
+// (an empty line where there is no active form or control).
+struct PrefilledReport {
+    QString issue;
+    QString description;
+};
+PrefilledReport prefilledReport(const QString& message, const QString& formCaption, const QString& controlName);
+
+// OK of the bug report: the description into "Temp/bug_<stamp>.txt" (CR LF lines), the service told
+// about the report (only while logged in), then the report and, when it exists, the screen capture
+// uploaded into the account's "BugReports" folder. Nothing is examined or shown afterwards.
+void sendBugReport(AppContext& ctx, const TfBugReport& report);
+
+// The application-wide handler of every error that an operation does not handle itself.
+class ErrorCapture final {
+public:
+    ErrorCapture(AppContext& ctx, PageHost& host) : m_ctx(ctx), m_host(host) {}
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+    // A damaged theme picture is deleted, the screen captured, the message shown and logged, and the
+    // bug report opened prefilled. An error raised while a report is open is shown and logged only.
+    void ApplicationEvents1Exception(const QString& message);
+
+private:
+    void deleteDamagedThemePicture(const QString& message, const QString& controlName);
+
+    AppContext& m_ctx;
+    PageHost& m_host;
+    bool m_reportOpen = false;
+};
+
+// Routes the application's uncaught errors to an error capture of the main window (owned by it) and
+// lets "Support Us" of the settings dialog send its reports.
+void installErrorCapture(AppContext& ctx, TfMain& main, GuardedApplication& app);
+
+} // namespace vl

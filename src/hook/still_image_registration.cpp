@@ -1,0 +1,31 @@
+#include "hook/still_image_registration.h"
+
+#include "platform/program_names.h"
+#include "platform/registry.h"
+#include "platform/still_image.h"
+#include "platform/vl_error.h"
+
+namespace vl {
+
+LaunchRegistration launchRegistrationFrom(const Registry& registry)
+{
+    const RegistryKey product = registry.openKey(QStringLiteral("\\Software\\Vellora"));
+    const QString path = product.readString(QStringLiteral("Path"));
+    const int major = product.readInteger(QStringLiteral("MajorVersion"));
+    const int minor = product.readInteger(QStringLiteral("MinorVersion"));
+    return {QStringLiteral("%1 v%2.%3").arg(QLatin1String(program_names::kMain)).arg(major).arg(minor),
+            path + QLatin1String(program_names::kMain)};
+}
+
+bool RegistrerIt(const Registry& registry, StillImage& stillImage)
+{
+    try {
+        const LaunchRegistration registration = launchRegistrationFrom(registry);
+        stillImage.registerLaunchApplication(registration.applicationName, registration.commandLine);
+    } catch (const VlError&) {
+        // Not registered: the main program writes the versions before it starts this tool.
+    }
+    return false;
+}
+
+} // namespace vl

@@ -1,0 +1,28 @@
+#include "still_image.h"
+
+#include "vl_error.h"
+
+namespace vl {
+
+bool StillImage::registerLaunchApplication(const QString& applicationName, const QString& commandLine)
+{
+    if (applicationName.isEmpty()) return false;
+    try {
+        m_registry.openKey(kRegisteredApplicationsKey).writeString(applicationName, commandLine);
+        return true;
+    } catch (const VlError&) {
+        return false;
+    }
+}
+
+QString StillImage::registeredCommandLine(const QString& applicationName) const
+{
+    try {
+        if (!m_registry.keyExists(kRegisteredApplicationsKey)) return {};
+        return m_registry.openKey(kRegisteredApplicationsKey).readString(applicationName);
+    } catch (const VlError&) {
+        return {};
+    }
+}
+
+} // namespace vl
