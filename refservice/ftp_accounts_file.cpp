@@ -30,6 +30,7 @@ void publishFtpAccounts(const DataFolder& folder, const std::vector<Account>& ac
     for (const Account& account : accounts) {
         const fs::path root = folder.ftpRoot(account.ftpUser);
         fs::create_directories(root / account.ftpDir);
+        fs::create_directories(root / kBugReportsFolder);  // where the programs put their bug reports
         if (haveThemes)
             fs::copy(folder.themeLibrary(), root, fs::copy_options::recursive | fs::copy_options::skip_existing);
         content += accountLine(account.ftpUser, account.ftpPassword, root);

@@ -7,7 +7,6 @@
 #include "frame/admin_dialog.h"
 #include "frame/bug_report_dialog.h"
 #include "frame/main_window.h"
-#include "gui/guarded_application.h"
 #include "gui/main_pages.h"
 #include "gui/modal_run.h"
 #include "gui/theme_preview_names.h"
@@ -124,11 +123,12 @@ void ErrorCapture::deleteDamagedThemePicture(const QString& message, const QStri
     if (!picture.isEmpty() && QFileInfo::exists(picture)) QFile::remove(picture);
 }
 
-void installErrorCapture(AppContext& ctx, TfMain& main, GuardedApplication& app)
+std::function<void(const QString& message)> installErrorCapture(AppContext& ctx, TfMain& main)
 {
+    main.settingsDialog()->bugReportSender = [&ctx](TfBugReport& report) { sendBugReport(ctx, report); };
     auto capture = std::make_shared<ErrorCapture>(ctx, main);
     QPointer<TfMain> window(&main);
-    app.onUncaught = [capture, window, &ctx](const QString& message) {
+    return [capture, window, &ctx](const QString& message) {
         if (window) {
             capture->ApplicationEvents1Exception(message);
         } else {  // the main window is gone: nothing left to report from
@@ -136,7 +136,6 @@ void installErrorCapture(AppContext& ctx, TfMain& main, GuardedApplication& app)
             ctx.dialogs->error(message);
         }
     };
-    main.settingsDialog()->bugReportSender = [&ctx](TfBugReport& report) { sendBugReport(ctx, report); };
 }
 
 } // namespace vl

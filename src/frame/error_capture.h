@@ -2,10 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vl {
 
 struct AppContext;
-class GuardedApplication;
 class PageHost;
 class TfBugReport;
 class TfMain;
@@ -43,8 +44,8 @@ private:
     bool m_reportOpen = false;
 };
 
-// Routes the application's uncaught errors to an error capture of the main window (owned by it) and
-// lets "Support Us" of the settings dialog send its reports.
-void installErrorCapture(AppContext& ctx, TfMain& main, GuardedApplication& app);
+// Lets "Support Us" of the settings dialog send its reports and returns the handler that the
+// application's uncaught errors go to: the error capture of the main window while it exists.
+std::function<void(const QString& message)> installErrorCapture(AppContext& ctx, TfMain& main);
 
 } // namespace vl

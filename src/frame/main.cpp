@@ -53,7 +53,7 @@ int run(GuardedApplication& app)
     VelloraProgram program(ctx);
     program.windowSetup.push_back([&ctx](TfMain& main) { installTributePages(ctx, main); });
     program.windowSetup.push_back([&ctx, &app](TfMain& main) {
-        installErrorCapture(ctx, main, app);
+        app.onUncaught = installErrorCapture(ctx, main);
         installUpdateCheck(ctx, main);
     });
     installLoginDialog(ctx, program.pictures());
