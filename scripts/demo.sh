@@ -20,11 +20,15 @@ rm -rf "$data"
 "$bin/vellora-refservice" init --data "$data"
 "$bin/vellora-refservice" seed-demo --data "$data"
 
-# The programs in the build folder find the service through their install.cfg.
+# The programs in the build folder find the service, its update files and the key that checks the
+# updater's signature through their install.cfg.
 cat > "$bin/install.cfg" <<CFG
 [Install]
 serviceBaseUrl=http://127.0.0.1:$http_port/
 serviceWebPageUrl=http://127.0.0.1:$http_port/index.php?loc=5
+updateVersionUrl=http://127.0.0.1:$http_port/update/version.dat
+updateFtpAddress=127.0.0.1:$ftp_port
+updatePublicKey=$(cat "$data/update-signing.pub")
 CFG
 
 "$bin/vellora-refservice" serve --data "$data" --http-port "$http_port" --ftp-port "$ftp_port" &
@@ -53,6 +57,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   shots=${DEMO_SCREENSHOTS:-$build_dir/demo-screenshots}
   [ -z "${DEMO_SCREENSHOTS:-}" ] && rm -rf "$shots"  # only our own default folder is emptied
   echo "No display: running Vellora under Xvfb; pictures of its pages go to $shots"
+  # A newer version on the service: the unattended run is offered the update and answers No.
+  "$bin/vellora-refservice" publish-update --data "$data" --version 3.22 >/dev/null
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
     VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" \
     timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/Vellora" 2>&1 |

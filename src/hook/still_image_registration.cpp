@@ -1,5 +1,6 @@
 #include "hook/still_image_registration.h"
 
+#include "base/settings_store.h"
 #include "platform/program_names.h"
 #include "platform/registry.h"
 #include "platform/still_image.h"
@@ -9,7 +10,7 @@ namespace vl {
 
 LaunchRegistration launchRegistrationFrom(const Registry& registry)
 {
-    const RegistryKey product = registry.openKey(QStringLiteral("\\Software\\Vellora"));
+    const RegistryKey product = registry.openKey(store_keys::kProductKey);
     const QString path = product.readString(QStringLiteral("Path"));
     const int major = product.readInteger(QStringLiteral("MajorVersion"));
     const int minor = product.readInteger(QStringLiteral("MinorVersion"));

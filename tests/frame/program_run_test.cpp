@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ QString makeProgramFolder(const TestEnv& env, const QString& baseUrl)
         QFile::copy(bin + "artwork/" + name, app + "artwork/" + name);
     QFile cfg(app + "install.cfg");
     EXPECT_TRUE(cfg.open(QIODevice::WriteOnly));
-    cfg.write("[Install]\nserviceBaseUrl=" + baseUrl.toUtf8() + "\n");
+    cfg.write("[Install]\nserviceBaseUrl=" + baseUrl.toUtf8() + "\nupdateVersionUrl=" + baseUrl.toUtf8()
+              + "update/version.dat\n");
     return app;
 }
 
@@ -56,7 +58,16 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     const QStringList pictures = QDir(shots).entryList({"*.png"}, QDir::Files, QDir::Name);
     EXPECT_EQ(pictures, QStringList({"01_login.png", "02_TabSh_1_Start.png", "03_TabSh_2_NewTribute.png",
                                      "04_TabSh_3_Scan.png", "05_TabSh_4_Upload.png", "06_TabSh_5_Download.png",
-                                     "07_TabSh_7_OrderSuplies.png", "08_TabSh_8_OrderSubmit.png", "09_Settings.png"}));
+                                     "07_TabSh_7_OrderSuplies.png", "08_TabSh_8_OrderSubmit.png", "09_Settings.png",
+                                     "10_BugReport.png"}));
+    // The tour's test error was reported, and OK put the report and the screen capture into the
+    // account's BugReports folder, with the service's record of it.
+    EXPECT_TRUE(output.contains("[error] A test error raised by the demo tour")) << output.toStdString();
+    const QStringList bugReports = QDir(service.ftpRoot(rose.ftpUser) + "BugReports").entryList(QDir::Files);
+    EXPECT_EQ(bugReports.filter(QRegularExpression("^bug_.*\\.txt$")).size(), 1) << bugReports.join(' ').toStdString();
+    EXPECT_EQ(bugReports.filter(QRegularExpression("\\.jpg$")).size(), 1) << bugReports.join(' ').toStdString();
+    EXPECT_EQ(service.lastRequestFields("upload_bug_report.php").value(2),
+              qMakePair(QString("title"), QString("A test error raised by the demo tour")));
     // Event 1 travelled with the journal upload of the last splash step.
     EXPECT_TRUE(service.show("rose").contains(" 1 (journal)")) << service.show("rose").toStdString();
 }
