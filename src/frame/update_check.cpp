@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <memory>
+
 namespace vl {
 
 namespace {
