@@ -3,7 +3,7 @@
 # loopback, and opens Vellora against it. Ctrl-C stops the service.
 # With a display, Vellora opens for you (log in as demo / demo). Without one, Vellora runs under Xvfb,
 # logs in with the demo account, saves a picture of every page it can reach, enters and reopens a
-# tribute, and closes.
+# tribute, downloads the seeded completed tribute, hands its DVD file to a burner stand-in, and closes.
 #   DEMO_ONESHOT=1           stop after Vellora instead of serving on.
 #   DEMO_SCREENSHOTS=<dir>   where the pictures go (default: build/demo-screenshots).
 #   DEMO_HEADLESS=1          take the pictures under Xvfb even when a display is available.
@@ -18,7 +18,11 @@ ftp_port=${DEMO_FTP_PORT:-8721}
 
 rm -rf "$data"
 "$bin/vellora-refservice" init --data "$data"
-"$bin/vellora-refservice" seed-demo --data "$data"
+seeded=$("$bin/vellora-refservice" seed-demo --data "$data")
+echo "$seeded"
+# The service produces the seeded tribute: its DVD file and artwork wait in its Completed_Tribute folder.
+demo_project=$(sed -n 's/^demo project: \([0-9]*\).*/\1/p' <<<"$seeded")
+"$bin/vellora-refservice" complete --data "$data" --user demo --project "$demo_project"
 
 # The programs in the build folder find the service, its update files and the key that checks the
 # updater's signature through their install.cfg.
@@ -53,6 +57,16 @@ rm -rf "$demo_machine"
 mkdir -p "$demo_machine/config" "$demo_machine/runtime"
 export VELLORA_CONFIG_HOME="$demo_machine/config" VELLORA_RUNTIME_DIR="$demo_machine/runtime"
 
+# A stand-in for the disc-burning program: it records the file it was given instead of burning it.
+burner="$demo_machine/burner-standin"
+cat > "$burner" <<'SH'
+#!/bin/sh
+printf 'burner called with:' >>"$(dirname "$0")/burner-calls.txt"
+for arg in "$@"; do printf ' [%s]' "$arg" >>"$(dirname "$0")/burner-calls.txt"; done
+echo >>"$(dirname "$0")/burner-calls.txt"
+SH
+chmod +x "$burner"
+
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; then
   shots=${DEMO_SCREENSHOTS:-$build_dir/demo-screenshots}
   [ -z "${DEMO_SCREENSHOTS:-}" ] && rm -rf "$shots"  # only our own default folder is emptied
@@ -60,13 +74,16 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   # A newer version on the service: the unattended run is offered the update and answers No.
   "$bin/vellora-refservice" publish-update --data "$data" --version 3.22 >/dev/null
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
-    VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" \
+    VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_BURNER="$burner" \
     timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/Vellora" 2>&1 |
     grep -v -e '^QStandardPaths' -e 'X11 connection broke' || true  # the agent it started loses the virtual display
   echo "Screenshots in $shots:"
   ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
+  echo "The burner stand-in ($burner) recorded:"
+  sed 's/^/  /' "$demo_machine/burner-calls.txt" 2>/dev/null || echo "  (nothing)"
 else
-  echo "Opening Vellora (log in as demo / demo)."
+  echo "Opening Vellora (log in as demo / demo). To try Burn without a disc burner, set Options >"
+  echo "Burning to the stand-in $burner; it records what it was given in $demo_machine/burner-calls.txt."
   "$bin/Vellora" &
 fi
 

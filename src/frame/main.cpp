@@ -10,6 +10,7 @@
 #include "frame/vellora_program.h"
 #include "gui/widget_hooks.h"
 
+#include "completed/download_page.h"
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
 #include "platform/program_names.h"
@@ -56,6 +57,7 @@ int run(GuardedApplication& app)
         app.onUncaught = installErrorCapture(ctx, main);
         installUpdateCheck(ctx, main);
     });
+    program.windowSetup.push_back([&ctx, &program](TfMain& main) { installDownloadPage(ctx, main, program.pictures()); });
     installLoginDialog(ctx, program.pictures());
     program.start(app.arguments().mid(1));
     if (demo) demo->scheduleTour(program);

@@ -3,6 +3,7 @@
 #include "frame/admin_dialog.h"
 #include "base/app_context.h"
 #include "frame/demo/demo_tribute_tour.h"
+#include "frame/demo/tour_completed.h"
 #include "frame/demo/tour_support.h"
 #include "gui/main_pages.h"
 #include "frame/main_window.h"
@@ -150,7 +151,7 @@ void tourSettings(AppContext&, TfMain& main, DemoScreenshots& shots)
 }
 
 // The tour, in order.
-const TourStep kTour[] = {tourPages, tourTribute, tourSettings, tourSupport};
+const TourStep kTour[] = {tourPages, tourTribute, tourCompleted, tourSettings, tourSupport};
 
 } // namespace
 

@@ -1,0 +1,86 @@
+#include "completed_paths.h"
+
+#include "platform/contained_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vl {
+
+namespace {
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+}
+
+// The folder with every symbolic link resolved; empty when it does not exist.
+QString resolvedFolder(const QString& folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+} // namespace
+
+QString unsafeServerNameMessage(const QString& name)
+{
+    return QStringLiteral("The server name \"%1\" would lead outside the local folder and is not used.").arg(name);
+}
+
+std::optional<QString> localSubfolderPath(const QString& defaultFolder, const QString& localSubfolder)
+{
+    return pathInside(defaultFolder, localSubfolder);
+}
+
+std::optional<QString> localFilePath(const QString& folder, const QString& fileName)
+{
+    if (!isPlainName(fileName)) return std::nullopt;
+    return QDir(folder).filePath(fileName);
+}
+
+QString remoteFolderPath(const QString& accountFtpDir, const QString& serverPath)
+{
+    return accountFtpDir + QLatin1Char('/') + serverPath;
+}
+
+QString remoteFilePath(const QString& accountFtpDir, const QString& serverPath, const QString& fileName)
+{
+    return remoteFolderPath(accountFtpDir, serverPath) + QLatin1Char('/') + fileName;
+}
+
+FtpHostPort ftpHostPort(const QString& address, int defaultPort)
+{
+    // "host:port" with exactly one colon; a bare IPv6 address has several and carries no port.
+    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+    const bool bracketed = address.startsWith(QLatin1Char('[')) && colon > 0 && address.at(colon - 1) == QLatin1Char(']');
+    if (colon > 0 && (bracketed || address.indexOf(QLatin1Char(':')) == colon)) {
+        bool ok = false;
+        const int port = address.mid(colon + 1).toInt(&ok);
+        if (ok && port > 0 && port < 65536) return {address.left(colon), port};
+    }
+    return {address, defaultPort};
+}
+
+QString parentFolderText(const QString& folderText)
+{
+    QString parent = folderText;
+    parent.chop(1);
+    while (!parent.isEmpty() && !parent.endsWith(QLatin1Char('/'))) parent.chop(1);
+    return parent.isEmpty() ? QStringLiteral("/") : parent;
+}
+
+QString folderDeletionRefusal(const QString& folder, const QString& defaultFolder)
+{
+    const QString resolved = resolvedFolder(folder);
+    const QString root = resolvedFolder(defaultFolder);
+    if (!root.isEmpty() && resolved == root)
+        return QStringLiteral("The default folder \"%1\" itself is not deleted.").arg(withoutTrailingSlash(defaultFolder));
+    const QString inside = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    if (resolved.isEmpty() || root.isEmpty() || !resolved.startsWith(inside))
+        return QStringLiteral("Only folders inside the default folder \"%1\" are deleted here.")
+            .arg(withoutTrailingSlash(defaultFolder));
+    return {};
+}
+
+} // namespace vl
