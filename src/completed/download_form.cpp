@@ -102,6 +102,8 @@ DownloadForm buildDownloadForm(AppContext& ctx, const PictureStore& pictures, QW
     f.tv_Download->setHeaderHidden(true);
     f.tv_Download->setColumnCount(1);
     f.tv_Download->setIconSize(QSize(kPictureSide, kPictureSide));
+    f.tv_Download->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    f.tv_Download->header()->setStretchLastSection(false);
     f.tv_Download->setGeometry(kLeftListLeft, kListTop + kTreeBelowConnect, kListWidth, kListHeight - kTreeBelowConnect);
     f.ListBox_Download = new QListWidget(f.gb_ServerFolders);
     f.ListBox_Download->setObjectName(QStringLiteral("ListBox_Download"));

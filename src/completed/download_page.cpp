@@ -104,7 +104,10 @@ void DownloadPage::openInMode(CompletedMode mode)
         Log_Event(m_ctx, eventsOf(mode).opened);
         m_form.tv_Download->clear();
         m_form.ListBox_Download->clear();
+        const QString shownBefore = m_form.DirectoryListBox_Download->directory();
         m_form.DirectoryListBox_Download->setDirectory(m_ctx.settings.DefaultFolder);
+        // The same folder as last time raises no change: the page still opens on the folder as it is now.
+        if (m_form.DirectoryListBox_Download->directory() == shownBefore) DirectoryListBox_DownloadChange();
         m_mode = mode;
         m_form.btn_5_Burn2->setVisible(mode == CompletedMode::Burn);
         m_form.btn_5_Print2->setVisible(mode == CompletedMode::Print);
@@ -294,7 +297,8 @@ void DownloadPage::Print2Click()
         m_ctx.dialogs->info(QStringLiteral("Select Source File for Printing!"));
         return;
     }
-    m_ctx.shell->open(file);
+    if (!m_ctx.shell->open(file))
+        LogIt(m_ctx, QStringLiteral("No application opened the file for printing: ") + file);
 }
 
 void DownloadPage::CloseClick()

@@ -22,6 +22,9 @@ LocalFolderTree::LocalFolderTree(QWidget* parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Deep folders scroll sideways instead of being cut short.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     setRootIsDecorated(false);
     setIndentation(12);
     // The tree is rebuilt once the click has been handled, never inside it.

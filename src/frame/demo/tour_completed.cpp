@@ -1,6 +1,7 @@
 #include "frame/demo/tour_completed.h"
 
 #include "base/app_context.h"
+#include "completed/completed_paths.h"
 #include "completed/download_page.h"
 #include "completed/local_file_list.h"
 #include "completed/local_folder_tree.h"
@@ -87,6 +88,11 @@ void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
 
     QTreeWidget* projects = page->form().tv_Download;
     if (projects->topLevelItemCount() > 0 && projects->topLevelItem(0)->childCount() > 0) {
+        // On the computer a project was made on, its folder has a Completed_Tribute folder, where the
+        // page then takes the files.
+        const TProject_Data& first = page->tree().firstEntryOf(0);
+        if (const auto local = localSubfolderPath(ctx.settings.DefaultFolder, treeEntryPlace(first, true).localSubfolder))
+            QDir().mkpath(*local);
         // The first project's Completed_Tribute folder on the server, and both its files fetched.
         projects->setCurrentItem(projects->topLevelItem(0)->child(0));
         DemoScreenshots::settle();

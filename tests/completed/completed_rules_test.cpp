@@ -1,0 +1,166 @@
+#include "completed/burner.h"
+#include "completed/completed_paths.h"
+#include "completed/completed_tree.h"
+
+#include "platform/shell.h"
+#include "support/file_digest.h"
+#include "support/test_env.h"
+#include "support/window_test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+// One group of twelve lines: a file of project `id` in folder `folder`, captioned `title`.
+QStringList group(const QString& id, const QString& title, const QString& fileId, const QString& flag = "1")
+{
+    const QString folder = title + "_2024_5_1";
+    return {id, flag, folder, "Ruth", "20240516101500000", title, "19380302000000000", "20240514000000000",
+            fileId, "1", "0", folder + "/Completed_Tribute/" + fileId + ".iso"};
+}
+
+TEST(CompletedTree, ProjectsStartWhereTheIdDiffersFromThePreviousGroup)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        QStringList titles;
+        QList<qsizetype> firstEntries;
+    } cases[] = {
+        {"two files of one project", group("7", "Ann", "70") + group("7", "Ann", "71"), {"Ann"}, {0}},
+        {"two projects", group("7", "Ann", "70") + group("8", "Bo", "80") + group("8", "Bo", "81"), {"Ann", "Bo"}, {0, 1}},
+        {"a project seen again after another starts again",
+         group("7", "Ann", "70") + group("8", "Bo", "80") + group("7", "Ann", "71"), {"Ann", "Bo", "Ann"}, {0, 1, 2}},
+        {"a first group with id 0 gets no entry", group("0", "Nobody", "1") + group("9", "Cy", "90"), {"Cy"}, {1}},
+        {"no lines", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const CompletedTree tree = completedTreeFromLines(c.lines);
+        QStringList titles;
+        QList<qsizetype> firsts;
+        for (const CompletedProject& project : tree.projects) {
+            titles << project.Title;
+            firsts << project.firstEntry;
+        }
+        EXPECT_EQ(titles, c.titles) << c.name;
+        EXPECT_EQ(firsts, c.firstEntries) << c.name;
+        EXPECT_EQ(tree.entries.size(), c.lines.size() / kProjectDataLines) << c.name;
+    }
+}
+
+TEST(CompletedTree, EntriesLeadToTheProjectFolderOrItsCompletedFolderAndShowTheirFlag)
+{
+    const TProject_Data first = completedTreeFromLines(group("7", "Ann", "70")).entries.first();
+    const TreeEntryPlace project = treeEntryPlace(first, false);
+    const TreeEntryPlace child = treeEntryPlace(first, true);
+    EXPECT_EQ(project.serverPath, "Ann_2024_5_1");
+    EXPECT_EQ(child.serverPath, "Ann_2024_5_1/Completed_Tribute");
+    EXPECT_EQ(project.localSubfolder, "Ann_2024_5_1/Completed_Tribute");
+    EXPECT_EQ(child.localSubfolder, project.localSubfolder);
+    EXPECT_EQ(remoteFilePath("acct", child.serverPath, "a.iso"), "acct/Ann_2024_5_1/Completed_Tribute/a.iso");
+
+    TProject_Data grey = first;
+    grey.ProjectFlag = 0;
+    EXPECT_EQ(treeImageOf(first, false), TreeImage::NewFolder);
+    EXPECT_EQ(treeImageOf(first, true), TreeImage::NewFolderSelected);
+    EXPECT_EQ(treeImageOf(grey, false), TreeImage::Folder);
+    EXPECT_EQ(treeImageOf(grey, true), TreeImage::FolderSelected);
+}
+
+TEST(CompletedPaths, ServerNamesThatWouldLeaveTheirLocalFolderAreRefused)
+{
+    const QString root = "/home/fh/Tributes/";
+    for (const char* name : {"Tribute_DVD.iso", "case cover.jpg", "..x"})
+        EXPECT_EQ(localFilePath(root + "Ann", name), root + "Ann/" + name) << name;
+    for (const QString& name : {QString("../x.iso"), QString("a/b.iso"), QString("a\\b.iso"), QString(".."),
+                                QString(), QString("x") + QChar(0) + "y", QString("/etc/passwd")})
+        EXPECT_FALSE(localFilePath(root + "Ann", name)) << name.toStdString();
+
+    EXPECT_EQ(localSubfolderPath(root, "Ann_2024_5_1/Completed_Tribute"), root + "Ann_2024_5_1/Completed_Tribute");
+    for (const char* sub : {"../Completed_Tribute", "/etc/Completed_Tribute", "a/../../Completed_Tribute", "C:/x"})
+        EXPECT_FALSE(localSubfolderPath(root, sub)) << sub;
+    EXPECT_TRUE(unsafeServerNameMessage("../x").contains("\"../x\""));
+}
+
+TEST(CompletedPaths, AnAddressCarryingItsOwnPortKeepsIt)
+{
+    const struct {
+        const char* address;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"127.0.0.1:2121", "127.0.0.1", 2121},
+        {"ftp.example.com", "ftp.example.com", 21},
+        {"[::1]:2121", "[::1]", 2121},
+        {"::1", "::1", 21},
+        {"host:notaport", "host:notaport", 21},
+    };
+    for (const auto& c : cases) {
+        const FtpHostPort split = ftpHostPort(c.address);
+        EXPECT_EQ(split.host, c.host) << c.address;
+        EXPECT_EQ(split.port, c.port) << c.address;
+    }
+}
+
+TEST(CompletedPaths, TheFolderTextMovesToItsParent)
+{
+    const struct {
+        const char* folder;
+        const char* parent;
+    } cases[] = {
+        {"/home/fh/Tributes/Ann/Completed_Tribute", "/home/fh/Tributes/Ann/"},
+        {"/home/fh/Tributes/Ann/", "/home/fh/Tributes/"},
+        {"/home", "/"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parentFolderText(c.folder), c.parent) << c.folder;
+}
+
+TEST(CompletedPaths, OnlyFoldersInsideTheDefaultFolderMayBeDeleted)
+{
+    TestEnv env;
+    const QString tributes = env.root() + "Tributes";
+    const QString outside = env.root() + "Elsewhere";
+    for (const QString& folder : {tributes + "/Ann/Completed_Tribute", outside})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(outside, tributes + "/LinkOut"));
+    ASSERT_TRUE(QFile::link(tributes + "/Ann", env.root() + "LinkIn"));
+
+    EXPECT_EQ(folderDeletionRefusal(tributes + "/Ann/Completed_Tribute", tributes + "/"), "");
+    EXPECT_EQ(folderDeletionRefusal(env.root() + "LinkIn", tributes), "") << "a link into the default folder";
+    EXPECT_EQ(folderDeletionRefusal(tributes + "/", tributes + "/"),
+              "The default folder \"" + tributes + "\" itself is not deleted.");
+    const QString onlyInside = "Only folders inside the default folder \"" + tributes + "\" are deleted here.";
+    EXPECT_EQ(folderDeletionRefusal(tributes + "/LinkOut", tributes + "/"), onlyInside) << "a link out of it";
+    EXPECT_EQ(folderDeletionRefusal(outside, tributes), onlyInside);
+    EXPECT_EQ(folderDeletionRefusal(tributes + "/Ann/..", tributes),
+              "The default folder \"" + tributes + "\" itself is not deleted.")
+        << "a path that names the default folder in other words";
+    EXPECT_EQ(folderDeletionRefusal(tributes + "/Gone", tributes), onlyInside);
+}
+
+TEST(Burner, AProgramPathWithBlanksIsFoundByTheUnquotedRuleAndGetsTheQuotedFile)
+{
+    TestEnv env;
+    const QString program = env.root() + "My Burner/burn app";
+    writeFile(program, "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString file = env.root() + "Tributes/Ann Lee_2024_5_1/Completed_Tribute/Tribute DVD.iso";
+
+    RecordingShell shell;
+    ASSERT_TRUE(startBurner(shell, program, file, env.root()));
+    const QString commandLine = program + " \"" + file + "\"";
+    EXPECT_EQ(shell.started, QStringList{commandLine});
+
+    const SplitCommandLine split = splitCommandLine(commandLine);
+    EXPECT_EQ(split.program, program);
+    EXPECT_EQ(split.arguments, QStringList{file});
+}
+
+} // namespace
