@@ -17,6 +17,7 @@
 #include "platform/vl_error.h"
 #include "projects/project_folder.h"
 #include "service/download_routines.h"
+#include "transfer/context_transfer.h"
 #include "transfer/ftp_helpers.h"
 #include "transfer/ftp_jobs.h"
 
@@ -254,8 +255,7 @@ bool DownloadPage::downloadFile(const TProject_Data& project, const QString& ser
                                 const QString& localFile)
 {
     m_ctx.transfer = kDownloadTransfer;
-    TransferEnvironment env{*m_ctx.dialogs, *m_ctx.clock, m_ctx.transfer,
-                            [this](const QString& line) { LogIt(m_ctx, line); }, m_ctx.OnFTPProgress, {}};
+    TransferEnvironment env = transferEnvironment(m_ctx);
     const ServiceSession& s = m_ctx.session;
     const bool fetched = FTPJob_DownloadFile(env, remoteFilePath(s.AccountFtpDir, serverPath, fileName), localFile,
                                              s.AccountFtpAddress, s.AccountFtpUser, s.AccountFtpPassword);
