@@ -1,0 +1,209 @@
+// Downloads a DVD image (a sparse file on the server, 4.7 GB unless told otherwise) through the
+// Download page on loopback, then the same file with the curl command line, alternating for a number
+// of rounds, and prints the throughput of both (median and range), the process's peak memory before
+// and after the large downloads, and how many download reports the service received.
+//
+//   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N]   (defaults: 4700000000, 3)
+
+#include "support/refservice_fixture.h"
+
+#include "base/app_context.h"
+#include "completed/download_page.h"
+#include "completed/local_file_list.h"
+#include "frame/main_window.h"
+#include "gui/main_pages.h"
+#include "gui/picture_store.h"
+#include "service/http_client.h"
+#include "service/submission_routines.h"
+#include "service/tribute_submission.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace vl;
+
+namespace {
+
+const QString kFtpDir = QStringLiteral("Bench_Tribute_2024_5_1");
+const QString kDvd = QStringLiteral("Tribute_DVD.iso");
+
+// Keeps every text; the run prints the unexpected ones at the end.
+class RecordingDialogs final : public Dialogs {
+public:
+    void info(const QString& text) override { texts << text; }
+    void error(const QString& text) override { texts << text; }
+    bool askYesNo(const QString& text) override { texts << text; return false; }
+    Answer askYesNoCancel(const QString& text) override { texts << text; return Answer::Cancel; }
+    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QStringList texts;
+};
+
+long peakRssMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void report(const char* what, double megabytes, const std::vector<double>& seconds)
+{
+    std::vector<double> rates;
+    for (double s : seconds) rates.push_back(megabytes / s);
+    std::printf("%-16s median %8.1f MiB/s   range %8.1f – %8.1f MiB/s   (%zu runs)\n", what, median(rates),
+                *std::min_element(rates.begin(), rates.end()), *std::max_element(rates.begin(), rates.end()), rates.size());
+}
+
+// Registers a project and lets the service produce its files; returns its id.
+qint64 completedProject(AppContext& ctx, test::RefServiceFixture& service, const QString& user)
+{
+    TributeSubmission tribute;
+    tribute.name = QStringLiteral("Bench Tribute");
+    tribute.birthDate = QDate(1938, 3, 2);
+    tribute.deathDate = QDate(2024, 5, 1);
+    tribute.visitDate = QDate(2024, 5, 6);
+    tribute.submitter = QStringLiteral("Ruth");
+    tribute.ftpDir = kFtpDir;
+    tribute.projectStarted = QDateTime::currentDateTime();
+    qint64 id = 0;
+    if (!SaveProject_db(ctx, tribute, id)) qFatal("the project could not be registered");
+    service.complete(user, id);
+    return id;
+}
+
+void chooseServerFile(DownloadPage& page, const QString& name)
+{
+    const QList<QListWidgetItem*> found = page.form().ListBox_Download->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) qFatal("%s is not listed", qPrintable(name));
+    page.form().ListBox_Download->setCurrentItem(found.first());
+}
+
+double timedPageDownload(DownloadPage& page, const QString& localFile)
+{
+    QFile::remove(localFile);  // a fresh download each round, not a resume
+    QElapsedTimer timer;
+    timer.start();
+    page.DownloadClick();
+    const double seconds = timer.elapsed() / 1000.0;
+    QFile::remove(localFile);
+    return seconds;
+}
+
+double timedCurlDownload(const QString& netrc, const QString& url, const QString& localFile)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--netrc-file"), netrc,
+                                           QStringLiteral("-o"), localFile, url});
+    process.waitForFinished(-1);
+    const double seconds = timer.elapsed() / 1000.0;
+    if (process.exitCode() != 0) qFatal("curl failed");
+    QFile::remove(localFile);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    qint64 bytes = 4'700'000'000;
+    int rounds = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--bytes")) bytes = args[i + 1].toLongLong();
+        if (args[i] == QLatin1String("--rounds")) rounds = std::max(1, args[i + 1].toInt());
+    }
+
+    test::RefServiceFixture service;
+    const test::RefAccount account = test::sampleAccount(QStringLiteral("bench"));
+    QTemporaryDir temp;
+    const QString root = temp.path() + QLatin1Char('/');
+    AppContext ctx;
+    ctx.executableDir = ctx.settings.AppDir = root + QStringLiteral("app/");
+    QDir().mkpath(ctx.settings.AppDir);
+    auto dialogs = std::make_unique<RecordingDialogs>();
+    RecordingDialogs& shown = *dialogs;
+    ctx.dialogs = std::move(dialogs);
+    ctx.settings.ServiceBaseUrl = service.baseUrl();
+    ctx.settings.DefaultFolder = root + QStringLiteral("Tributes/");
+    ctx.session.UserName = account.user;
+    ctx.session.UserPassword = account.password;
+    ctx.session.UserId = static_cast<int>(service.addAccount(account));
+    ctx.session.AccountFtpAddress = service.ftpAddress();
+    ctx.session.AccountFtpUser = account.ftpUser;
+    ctx.session.AccountFtpPassword = account.ftpPassword;
+    ctx.session.AccountFtpDir = account.ftpDir;
+    ctx.httpClient = std::make_shared<HttpClient>();
+
+    completedProject(ctx, service, account.user);
+    const QString relative = account.ftpDir + QLatin1Char('/') + kFtpDir + QStringLiteral("/Completed_Tribute/") + kDvd;
+    // The image grows to its full size without taking the disk: a sparse file.
+    if (!QFile::resize(service.ftpRoot(account.ftpUser) + relative, bytes)) qFatal("cannot size the DVD image");
+    const QString localFolder = ctx.settings.DefaultFolder + kFtpDir + QStringLiteral("/Completed_Tribute/");
+    QDir().mkpath(localFolder);
+    QFile netrc(root + QStringLiteral("netrc"));
+    netrc.open(QIODevice::WriteOnly);
+    netrc.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    netrc.write(("machine 127.0.0.1 login " + account.ftpUser + " password " + account.ftpPassword + "\n").toUtf8());
+    netrc.close();
+    const QString url = QStringLiteral("ftp://%1/%2").arg(service.ftpAddress(), relative);
+
+    PictureStore pictures(ctx.settings.AppDir);
+    TfMain window(ctx, pictures);
+    DownloadPage& page = installDownloadPage(ctx, window, pictures);
+    window.runRoutine(routine_names::kStartBurn);
+    page.ConnectClick();
+    QTreeWidget* tree = page.form().tv_Download;
+    if (tree->topLevelItemCount() != 1) qFatal("the project list did not load");
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+
+    // The small artwork first: the peak memory after it is the baseline the image must not raise.
+    chooseServerFile(page, QStringLiteral("Case_Cover.jpg"));
+    timedPageDownload(page, localFolder + QStringLiteral("Case_Cover.jpg"));
+    const long baselineRss = peakRssMiB();
+
+    chooseServerFile(page, kDvd);
+    std::vector<double> pageSeconds, curlSeconds;
+    for (int round = 0; round < rounds; ++round) {
+        pageSeconds.push_back(timedPageDownload(page, localFolder + kDvd));
+        curlSeconds.push_back(timedCurlDownload(netrc.fileName(), url, root + QStringLiteral("curl.iso")));
+    }
+    const long largeRss = peakRssMiB();
+
+    const double megabytes = bytes / (1024.0 * 1024.0);
+    std::printf("loopback, reference service FTP space, %lld-byte DVD image (%.0f MiB), %d rounds alternating\n",
+                bytes, megabytes, rounds);
+    report("Download page", megabytes, pageSeconds);
+    report("curl", megabytes, curlSeconds);
+    std::printf("ratio of medians (page / curl): %.2f\n", median(curlSeconds) / median(pageSeconds));
+    std::printf("peak memory: %ld MiB after the artwork, %ld MiB after the images\n", baselineRss, largeRss);
+    std::printf("download reports received: %d for %d downloads through the page\n",
+                service.requestCount(QStringLiteral("save_project_download.php")), rounds + 1);
+    int unexpected = 0;
+    for (const QString& text : shown.texts)
+        if (!text.startsWith(QStringLiteral("Job done!"))) std::printf("message: %s\n", qPrintable(text)), ++unexpected;
+    return unexpected == 0 ? 0 : 1;
+}
