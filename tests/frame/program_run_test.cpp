@@ -39,6 +39,13 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     TestEnv env;
     const QString app = makeProgramFolder(env, service.baseUrl());
     const QString shots = env.root() + "shots";
+    // A default folder, without which the Burn word only says so and stays on the Start page.
+    const QString tributes = env.root() + "Tributes/";
+    QDir().mkpath(tributes);
+    QFile settings(app + "vl.cfg");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Data]\nDir=" + tributes.toUtf8() + "\n");
+    settings.close();
 
     QProcess vellora;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -54,12 +61,16 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     EXPECT_EQ(vellora.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[page after start] TabSh_5_Download")) << output.toStdString();
     EXPECT_TRUE(output.contains("[status] logged in Vellora Online as rose")) << output.toStdString();
-    EXPECT_FALSE(output.contains("[info]")) << "no message on a good start: " << output.toStdString();
+    // The only message is the tour's own: the new account has no completed projects yet.
+    EXPECT_EQ(output.count("[info]"), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("[info] You have no projects ready for download!")) << output.toStdString();
     const QStringList pictures = QDir(shots).entryList({"*.png"}, QDir::Files, QDir::Name);
     EXPECT_EQ(pictures, QStringList({"01_login.png", "02_TabSh_1_Start.png", "03_TabSh_2_NewTribute.png",
                                      "04_TabSh_3_Scan.png", "05_TabSh_4_Upload.png", "06_TabSh_5_Download.png",
-                                     "07_TabSh_7_OrderSuplies.png", "08_TabSh_8_OrderSubmit.png", "09_Settings.png",
-                                     "10_BugReport.png"}));
+                                     "07_TabSh_7_OrderSuplies.png", "08_TabSh_8_OrderSubmit.png",
+                                     "09_NewTribute_entered.png", "10_Scan_project_saved.png",
+                                     "11_NewTribute_reopened.png", "12_Download_projects.png", "13_Settings.png",
+                                     "14_BugReport.png"}));
     // The tour's test error was reported, and OK put the report and the screen capture into the
     // account's BugReports folder, with the service's record of it.
     EXPECT_TRUE(output.contains("[error] A test error raised by the demo tour")) << output.toStdString();
