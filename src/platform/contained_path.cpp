@@ -21,7 +21,7 @@ std::optional<QString> pathInside(const QString& folder, const QString& relative
         // A drive ("C:") or any other colon-bearing component is refused too: it means another root there.
         if (!isPlainName(part) || part.contains(QLatin1Char(':'))) return std::nullopt;
     QString base = folder;
-    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);  // the root "/" becomes "" and gets its "/" back
     return base + QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 

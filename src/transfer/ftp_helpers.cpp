@@ -28,10 +28,12 @@ bool listed(const QString& name, bool allEntries)
     return true;
 }
 
-// A session of its own per call, with active data connections (the server connects back).
+// A session of its own per call, with active data connections (the server connects back). An account's
+// address that names its own port ("host:port", as the login reply gives it) keeps that port.
 void openSession(FtpClient& client, const QString& host, const QString& user, const QString& password, int port)
 {
-    client.setEndpoint({host + QLatin1Char(':') + QString::number(port), user, password, {}});
+    const QString endpoint = host.contains(QLatin1Char(':')) ? host : host + QLatin1Char(':') + QString::number(port);
+    client.setEndpoint({endpoint, user, password, {}});
     client.setPassive(false);
 }
 

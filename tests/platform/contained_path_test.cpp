@@ -10,6 +10,7 @@ TEST(ContainedPath, JoinsNamesThatStayInside)
     EXPECT_EQ(pathInside("/t/Temp/", "Flowers/rose.jpg"), QString("/t/Temp/Flowers/rose.jpg"));
     EXPECT_EQ(pathInside("/t/Temp", "Flowers\\rose.jpg"), QString("/t/Temp/Flowers/rose.jpg"));
     EXPECT_EQ(pathInside("/t/Temp/", "..rose.jpg"), QString("/t/Temp/..rose.jpg"));
+    EXPECT_EQ(pathInside("/", "x/y"), QString("/x/y"));
     EXPECT_TRUE(isPlainName("Mary Ann Lee 1-1-2010"));
 }
 

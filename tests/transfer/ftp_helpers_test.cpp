@@ -3,6 +3,7 @@
 #include "support/scripted_dialogs.h"
 #include "transfer/ftp_helpers.h"
 
+#include <QFile>
 #include <QDir>
 #include <QTcpServer>
 
@@ -88,6 +89,12 @@ TEST_F(FtpHelpersTest, AgentDownloadOverwritesAndReportsOnlyAnUnreachableHost)
         local, &tooltip));
     EXPECT_EQ(test::fileSha256(local), test::fileSha256(server.serverRoot() + "/themes/music.mp3"));
     EXPECT_TRUE(tooltip.isEmpty());
+
+    // The account's address as the login reply gives it, with its own port, and the helper's port 21.
+    QFile::remove(local);
+    ASSERT_TRUE(FtpDownloadFile("127.0.0.1:" + QString::number(server.port()), server.user(), server.password(), 21,
+        "themes", "music.mp3", local, &tooltip));
+    EXPECT_EQ(test::fileSha256(local), test::fileSha256(server.serverRoot() + "/themes/music.mp3"));
 
     EXPECT_FALSE(FtpDownloadFile("127.0.0.1", server.user(), server.password(), server.port(), "themes", "gone.mp3",
         local, &tooltip));
