@@ -13,11 +13,6 @@ namespace {
 constexpr qsizetype kDeviceNameLength = 31;  // the length of a device's product name field
 } // namespace
 
-bool SoundCardPresent()
-{
-    return !QMediaDevices::audioOutputs().isEmpty();
-}
-
 bool GetAudioDevices(AppContext& ctx, QStringList& list)
 {
     try {

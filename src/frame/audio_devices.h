@@ -6,9 +6,6 @@ namespace vl {
 
 struct AppContext;
 
-// True when the system has at least one sound output device.
-bool SoundCardPresent();
-
 // Appends the name (at most 31 characters) of every sound output device, in the system's order.
 // False when the enumeration failed; the failure's text then goes to the activity log.
 bool GetAudioDevices(AppContext& ctx, QStringList& list);

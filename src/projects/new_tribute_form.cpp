@@ -18,14 +18,16 @@ namespace vl {
 
 namespace {
 
-// Labels in a column on the left, fields from kFieldLeft; the attachments strip keeps its 542 width.
+// Labels in a column on the left, fields from kFieldLeft, two or three fields to a row, so that the themes
+// group below keeps room for its 153-pixel preview; the attachments strip keeps its 542 width.
 constexpr int kLabelLeft = 6;
-constexpr int kFieldLeft = 128;
-constexpr int kRowHeight = 22;
+constexpr int kFieldLeft = 112;
+constexpr int kRowHeight = 21;
 constexpr int kFullWidth = 542;
-constexpr int kRowStep = 26;
+constexpr int kRowStep = 23;
 constexpr int kStripHeight = 83;
-constexpr int kMemoHeight = 40;
+constexpr int kMemoHeight = 30;
+constexpr int kRightEdge = kFieldLeft + kFullWidth + 16;
 
 template <typename T>
 T* named(T* widget, const char* name)
@@ -71,34 +73,30 @@ NewTributeForm buildNewTributeForm(AppContext& ctx, QWidget* panel)
     removePlaceholderTitle(panel);
     NewTributeForm f;
 
-    int top = 6;
+    int top = 4;
     addLabel(panel, QStringLiteral("Honoree's Full Name"), kLabelLeft, top);
     f.eName = named(new QComboBox(panel), "eName");
     f.eName->setEditable(true);
     f.eName->setInsertPolicy(QComboBox::NoInsert);
     f.eName->setCompleter(nullptr);
-    f.eName->setGeometry(kFieldLeft, top, 300, kRowHeight);
+    f.eName->setGeometry(kFieldLeft, top, 270, kRowHeight);
+    addLabel(panel, QStringLiteral("Submitter's Name"), 390, top, 98);
+    f.eFamilyName = named(new QLineEdit(panel), "eFamilyName");
+    f.eFamilyName->setGeometry(490, top, kRightEdge - 490, kRowHeight);
 
     top += kRowStep;
     addLabel(panel, QStringLiteral("Birth Date"), kLabelLeft, top);
     f.eBirthDate = dateBox("eBirthDate", panel);
-    f.eBirthDate->setGeometry(kFieldLeft, top, 110, kRowHeight);
-    addLabel(panel, QStringLiteral("Death Date"), 262, top, 70);
+    f.eBirthDate->setGeometry(kFieldLeft, top, 96, kRowHeight);
+    addLabel(panel, QStringLiteral("Death Date"), 214, top, 60);
     f.eDeathDate = dateBox("eDeathDate", panel);
-    f.eDeathDate->setGeometry(335, top, 110, kRowHeight);
-
-    top += kRowStep;
-    addLabel(panel, QStringLiteral("Submitter's Name"), kLabelLeft, top);
-    f.eFamilyName = named(new QLineEdit(panel), "eFamilyName");
-    f.eFamilyName->setGeometry(kFieldLeft, top, 300, kRowHeight);
-
-    top += kRowStep;
-    addLabel(panel, QStringLiteral("First Visitation (EST)"), kLabelLeft, top);
+    f.eDeathDate->setGeometry(274, top, 96, kRowHeight);
+    addLabel(panel, QStringLiteral("First Visitation (EST)"), 378, top, 112);
     f.eVisitDate = dateBox("eVisitDate", panel);
-    f.eVisitDate->setGeometry(kFieldLeft, top, 110, kRowHeight);
+    f.eVisitDate->setGeometry(490, top, 96, kRowHeight);
     f.eVisitTime = named(new QComboBox(panel), "eVisitTime");
     f.eVisitTime->addItems(visitHourEntries());
-    f.eVisitTime->setGeometry(kFieldLeft + 116, top, 100, kRowHeight);
+    f.eVisitTime->setGeometry(590, top, kRightEdge - 590, kRowHeight);
 
     top += kRowStep;
     addLabel(panel, QStringLiteral("Add Obituary"), kLabelLeft, top);
@@ -124,7 +122,7 @@ NewTributeForm buildNewTributeForm(AppContext& ctx, QWidget* panel)
     // bottom less 4.
     top += kMemoHeight + 4;
     f.gb_Themes = named(new QGroupBox(panel), "gb_Themes");
-    f.gb_Themes->setGeometry(kLabelLeft, top, kFieldLeft + kFullWidth - kLabelLeft, panel->height() - top - 4);
+    f.gb_Themes->setGeometry(kLabelLeft, top, kRightEdge - kLabelLeft, panel->height() - top - 4);
     f.chb_Themes = named(new QCheckBox(QStringLiteral("Personalization Options"), f.gb_Themes), "chb_Themes");
     f.chb_Themes->adjustSize();
     f.chb_Themes->move(8, kThemesCheckBoxTop);

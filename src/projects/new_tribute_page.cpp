@@ -16,6 +16,7 @@
 #include "imaging/thumb_strip.h"
 #include "platform/clear_folder.h"
 #include "platform/vl_error.h"
+#include "themes/themes_group.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +55,9 @@ NewTributePage::NewTributePage(AppContext& ctx, PageHost& main, ProjectState& st
 {
     setObjectName(QStringLiteral("NewTributePage"));
     m_form = buildNewTributeForm(ctx, main.hostWidget().findChild<QWidget*>(pagePanelName(page_names::kNewTribute)));
-    themesWithId = [](const QString&) { return QVector<QPair<QString, QString>>(); };
+    m_themes = new ThemesGroup(ctx, m_form.gb_Themes, m_form.chb_Themes, m_form.ListBox_Themes, this);
+    loadThemeTree = [this] { m_themes->chb_ThemesClick(); };
+    themesWithId = [this](const QString& id) { return m_themes->themesWithId(id); };
 
     ThumbStrip* strip = m_form.ScrollBox_Thumb_Attaches;
     strip->folder = [this] { return m_state.TempAttachDir; };
@@ -72,8 +75,8 @@ NewTributePage::NewTributePage(AppContext& ctx, PageHost& main, ProjectState& st
         if (!m_fillingNameBox) nameChangedOrLeft();
     });
     m_form.eName->installEventFilter(this);
-    connect(m_form.chb_Themes, &QCheckBox::toggled, this, [this](bool ticked) {
-        if (ticked && loadThemeTree) loadThemeTree();
+    connect(m_form.chb_Themes, &QCheckBox::toggled, this, [this] {
+        if (loadThemeTree) loadThemeTree();
     });
     connect(m_form.SpeedButton_Attach, &QToolButton::clicked, this, [this] { chooseObituary(); });
     connect(m_form.SpeedButton_Photos, &QToolButton::clicked, this, [this] { addFilesAndPhotos(); });

@@ -16,6 +16,7 @@ struct ProjectState;
 struct TTribute_Entry;
 class ScanPage;
 class PageHost;
+class ThemesGroup;
 
 // The New Tribute page: its controls on Panel_2_NewTribute and the routines that open it, reopen a
 // known project, collect the obituary and files, and save the project on the way to the scan page.
@@ -28,8 +29,9 @@ public:
     NewTributePage(AppContext& ctx, PageHost& main, ProjectState& state, ScanPage& scanPage, QObject* parent = nullptr);
     ~NewTributePage() override;
 
-    // The theme tree's share of the page: loading the tree when the themes box gets ticked, and the
-    // (description, id) of every theme node carrying an id. Until the tree exists no theme is found.
+    // The theme tree's share of the page: loading the tree when the themes box gets ticked (and emptying
+    // it when unticked), and the (description, id) of every theme node carrying an id. Until the tree
+    // exists no theme is found. Both run the page's themes group unless a test replaces them.
     std::function<void()> loadThemeTree;
     std::function<QVector<QPair<QString, QString>>(const QString& themeId)> themesWithId;
 
@@ -48,6 +50,7 @@ public:
     bool Load_Thumb_Attaches();
 
     const NewTributeForm& form() const { return m_form; }
+    ThemesGroup& themes() { return *m_themes; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +69,7 @@ private:
     ProjectState& m_state;
     ScanPage& m_scanPage;
     NewTributeForm m_form;
+    ThemesGroup* m_themes = nullptr;
     // Set while the page fills the name box itself: only the user's edits are name changes.
     bool m_fillingNameBox = false;
     // Set while the page moves the focus out of the name box after running the name handler itself.

@@ -1,0 +1,173 @@
+#include "themes/themes_group.h"
+
+#include "themes/theme_player.h"
+#include "themes/theme_preview.h"
+
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "service/catalogue_routines.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace vl {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+constexpr int kListWidth = 200;
+constexpr int kTreeTop = 24;
+constexpr int kNodeRole = Qt::UserRole;
+
+// The tree's image list: slot 0/1 a group (closed, open when selected), 3/4/5 the categories.
+QIcon nodeIcon(const QStyle& style, const ThemeNode& node)
+{
+    switch (node.image) {
+    case theme_images::kGroup: {
+        QIcon icon = style.standardIcon(QStyle::SP_DirClosedIcon);
+        icon.addPixmap(style.standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
+        return icon;
+    }
+    case theme_images::kFirstCategory: return style.standardIcon(QStyle::SP_FileDialogDetailedView);
+    case theme_images::kFirstCategory + 1: return style.standardIcon(QStyle::SP_MediaVolume);
+    case theme_images::kFirstCategory + 2: return style.standardIcon(QStyle::SP_MediaPlay);
+    default: return {};
+    }
+}
+
+bool listsThemeId(const QListWidget& list, const QString& themeId)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->data(Qt::UserRole).toString() == themeId) return true;
+    return false;
+}
+
+} // namespace
+
+ThemesGroup::ThemesGroup(AppContext& ctx, QGroupBox* gb_Themes, QCheckBox* chb_Themes, QListWidget* ListBox_Themes,
+                         QObject* parent)
+    : QObject(parent), m_ctx(ctx), m_group(gb_Themes), m_check(chb_Themes), m_list(ListBox_Themes)
+{
+    setObjectName(QStringLiteral("ThemesGroup"));
+    getThemes = [this](QStringList& lines) { return GetThemes_db(m_ctx, lines); };
+
+    m_tree = new QTreeWidget(m_group);
+    m_tree->setObjectName(QStringLiteral("tv_Themes"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setExpandsOnDoubleClick(true);
+    m_tree->setToolTip(QStringLiteral("Double click a theme to add it to the project"));
+    m_preview = new ThemePreview(m_group);
+    m_list->setToolTip(QStringLiteral("Double click to remove a theme from the project"));
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { tv_ThemesChange(); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { tv_ThemesDblClick(); });
+    connect(m_preview, &ThemePreview::pictureDoubleClicked, this, [this] { Image_ThemeDblClick(); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { removeChosenTheme(); });
+    m_list->installEventFilter(this);
+    m_group->installEventFilter(this);
+    layOut();
+}
+
+ThemesGroup::~ThemesGroup() = default;
+
+bool ThemesGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_group && event->type() == QEvent::Resize) layOut();
+    if (watched == m_list && event->type() == QEvent::KeyRelease
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+        removeChosenTheme();
+    return QObject::eventFilter(watched, event);
+}
+
+void ThemesGroup::layOut()
+{
+    // Tree on the left under the check box, the preview panel beside it, the project's list on the right.
+    const int height = m_group->height();
+    const int listLeft = m_group->width() - kMargin - kListWidth;
+    m_list->setGeometry(listLeft, 4, kListWidth, height - 8);
+    const int previewLeft = listLeft - kGap - ThemePreview::kSize.width();
+    m_preview->move(previewLeft, 4);
+    m_tree->setGeometry(kMargin, kTreeTop, previewLeft - kGap - kMargin, height - kTreeTop - 4);
+}
+
+void ThemesGroup::chb_ThemesClick()
+{
+    m_preview->clear();
+    m_tree->clear();
+    m_data = ThemeTree();
+    if (!m_check->isChecked()) return;
+
+    QStringList lines;
+    if (!getThemes(lines)) lines.clear();  // the request has told the user; only the categories show
+    const ThemeCatalogue catalogue =
+        buildThemeCatalogue(lines, m_ctx.settings.AppDir, [this](const QString& message) { LogIt(m_ctx, message); });
+    m_data = catalogue.tree;
+    fillTree();
+    if (catalogue.themesUpdating) m_ctx.dialogs->info(kThemesUpdatingMessage);
+}
+
+void ThemesGroup::fillTree()
+{
+    std::vector<QTreeWidgetItem*> items;
+    const std::vector<ThemeNode>& nodes = m_data.nodes();
+    items.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const ThemeNode& node = nodes[i];
+        auto* item = node.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items[size_t(node.parent)]);
+        item->setText(0, node.text);
+        item->setIcon(0, nodeIcon(*m_tree->style(), node));
+        item->setData(0, kNodeRole, int(i));
+        items.push_back(item);
+    }
+}
+
+int ThemesGroup::selectedThemeNode() const
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item || !item->isSelected()) return -1;
+    const int node = item->data(0, kNodeRole).toInt();
+    return m_data.isThemeNode(node) ? node : -1;
+}
+
+void ThemesGroup::tv_ThemesChange()
+{
+    m_preview->clear();
+    if (const int node = selectedThemeNode(); node >= 0) m_preview->show(*m_data.nodes()[size_t(node)].theme);
+}
+
+void ThemesGroup::tv_ThemesDblClick()
+{
+    const int node = selectedThemeNode();
+    if (node < 0) return;
+    const TTheme& theme = *m_data.nodes()[size_t(node)].theme;
+    const QString id = QString::number(theme.ThemeId);
+    if (listsThemeId(*m_list, id)) return;
+    auto* entry = new QListWidgetItem(theme.Description, m_list);
+    entry->setData(Qt::UserRole, id);
+}
+
+void ThemesGroup::Image_ThemeDblClick()
+{
+    if (const int node = selectedThemeNode(); node >= 0) m_ctx.shell->open(m_data.nodes()[size_t(node)].theme->PreviewFile);
+}
+
+void ThemesGroup::removeChosenTheme()
+{
+    QListWidgetItem* entry = m_list->currentItem();
+    if (entry && entry->isSelected()) delete entry;
+}
+
+QVector<QPair<QString, QString>> ThemesGroup::themesWithId(const QString& themeId) const
+{
+    return m_data.themesWithId(themeId);
+}
+
+} // namespace vl
