@@ -59,13 +59,11 @@ std::vector<Theme> writeDemoThemes(const fs::path& library)
     autumn.secondFile = "autumn_path.wav";
     writeFile(library, autumn.secondFolder, autumn.secondFile, wavTone(2.0, 261.6));
 
+    // A video insert: a Motion-JPEG clip.
     const std::string videoFolder = folderOf(3, "Seasons");
-    fs::create_directories(library / videoFolder);
-    if (makeVideoClip(library / videoFolder / "spring_meadow.mp4"))
-        themes.push_back(Theme{6, 3, "Seasons", "Spring Meadow", 3, videoFolder, "spring_meadow.mp4", "", ""});
-    else
-        themes.push_back(pictureTheme(library, 6, 3, "Seasons", "Spring Meadow", "spring_meadow.jpg", {90, 160, 70},
-                                      {230, 230, 140}));
+    writeFile(library, videoFolder, "spring_meadow.avi",
+              motionJpegAvi(kPreviewWidth, kPreviewHeight, 12, 4.0, {90, 160, 70}, {230, 230, 140}));
+    themes.push_back(Theme{6, 3, "Seasons", "Spring Meadow", 3, videoFolder, "spring_meadow.avi", "", ""});
     return themes;
 }
 

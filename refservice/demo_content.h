@@ -9,8 +9,7 @@
 namespace vl::refservice {
 
 // The demo's theme catalogue with its files written below `library` (the theme library of the data
-// folder). The video insert gets a real clip only when ffmpeg is installed; otherwise it is previewed
-// by a picture.
+// folder): JPEG pictures, WAV sounds and a Motion-JPEG video, one theme of every preview kind.
 std::vector<Theme> writeDemoThemes(const std::filesystem::path& library);
 
 // The demo store: its items, with pictures written into `pictureFolder`, and shipping rules.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 namespace vl::refservice {
@@ -18,8 +17,9 @@ std::string jpegPicture(int width, int height, Rgb from, Rgb to);
 // A mono 16-bit PCM WAV file: a sine tone that fades out.
 std::string wavTone(double seconds, double frequencyHz, int sampleRate = 22050);
 
-// A short test-pattern video made by Debian's ffmpeg (/usr/bin/ffmpeg) into `file`; false when ffmpeg
-// is not installed or fails.
-bool makeVideoClip(const std::filesystem::path& file);
+// A Motion-JPEG AVI without sound: `seconds` of `width` × `height` frames at `framesPerSecond`, a
+// gradient from `from` to `to` with a bright band sweeping across it. Plays with the common decoders
+// (AVI demuxer and JPEG decoder) and needs no encoder program.
+std::string motionJpegAvi(int width, int height, int framesPerSecond, double seconds, Rgb from, Rgb to);
 
 } // namespace vl::refservice
