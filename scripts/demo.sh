@@ -3,7 +3,8 @@
 # loopback, and opens Vellora against it. Ctrl-C stops the service.
 # With a display, Vellora opens for you (log in as demo / demo). Without one, Vellora runs under Xvfb,
 # logs in with the demo account, saves a picture of every page it can reach, enters and reopens a
-# tribute, downloads the seeded completed tribute, hands its DVD file to a burner stand-in, and closes.
+# tribute, previews and chooses themes, downloads the seeded completed tribute, hands its DVD file to a
+# burner stand-in, and closes.
 #   DEMO_ONESHOT=1           stop after Vellora instead of serving on.
 #   DEMO_SCREENSHOTS=<dir>   where the pictures go (default: build/demo-screenshots).
 #   DEMO_HEADLESS=1          take the pictures under Xvfb even when a display is available.
@@ -73,6 +74,17 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   echo "No display: running Vellora under Xvfb; pictures of its pages go to $shots"
   # A newer version on the service: the unattended run is offered the update and answers No.
   "$bin/vellora-refservice" publish-update --data "$data" --version 3.22 >/dev/null
+  # A sound output that plays into nothing, so the theme previews can play sound and video.
+  pulse_dir="$demo_machine/pulse"
+  mkdir -m 700 -p "$pulse_dir"
+  if command -v pulseaudio >/dev/null; then
+    XDG_RUNTIME_DIR="$pulse_dir" HOME="$pulse_dir" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+      --use-pid-file=no -L module-null-sink -L module-native-protocol-unix >"$pulse_dir/log" 2>&1 &
+    pulse_pid=$!
+    trap 'kill $pulse_pid 2>/dev/null; kill $service_pid 2>/dev/null; wait $service_pid 2>/dev/null || true' EXIT
+    export PULSE_SERVER="unix:$pulse_dir/pulse/native"
+    for _ in $(seq 25); do [ -S "$pulse_dir/pulse/native" ] && break; sleep 0.2; done
+  fi
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
     VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_BURNER="$burner" \
     timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/Vellora" 2>&1 |

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
   xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  pulseaudio  # the demo's sound output under Xvfb (a null sink), so theme previews play
 )
 # The benchmarks compare against command-line tools of their own.
 [ "${1:-}" = --bench ] && packages+=(libvips-tools)

@@ -21,13 +21,14 @@ namespace {
 // Labels in a column on the left, fields from kFieldLeft, two or three fields to a row, so that the themes
 // group below keeps room for its 153-pixel preview; the attachments strip keeps its 542 width.
 constexpr int kLabelLeft = 6;
-constexpr int kFieldLeft = 112;
+constexpr int kFieldLeft = 126;
 constexpr int kRowHeight = 21;
+constexpr int kDateWidth = 94;
 constexpr int kFullWidth = 542;
 constexpr int kRowStep = 23;
 constexpr int kStripHeight = 83;
 constexpr int kMemoHeight = 30;
-constexpr int kRightEdge = kFieldLeft + kFullWidth + 16;
+constexpr int kRightEdge = 670;
 
 template <typename T>
 T* named(T* widget, const char* name)
@@ -39,9 +40,6 @@ T* named(T* widget, const char* name)
 void addLabel(QWidget* panel, const QString& text, int left, int top, int width = kFieldLeft - kLabelLeft - 2)
 {
     auto* label = new QLabel(text, panel);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
     label->setGeometry(left, top, width, kRowHeight);
 }
 
@@ -71,6 +69,10 @@ void removePlaceholderTitle(QWidget* panel)
 NewTributeForm buildNewTributeForm(AppContext& ctx, QWidget* panel)
 {
     removePlaceholderTitle(panel);
+    // The page's small type lets every field of a row show whole.
+    QFont font = panel->font();
+    font.setPixelSize(11);
+    panel->setFont(font);
     NewTributeForm f;
 
     int top = 4;
@@ -79,24 +81,24 @@ NewTributeForm buildNewTributeForm(AppContext& ctx, QWidget* panel)
     f.eName->setEditable(true);
     f.eName->setInsertPolicy(QComboBox::NoInsert);
     f.eName->setCompleter(nullptr);
-    f.eName->setGeometry(kFieldLeft, top, 270, kRowHeight);
-    addLabel(panel, QStringLiteral("Submitter's Name"), 390, top, 98);
+    f.eName->setGeometry(kFieldLeft, top, 250, kRowHeight);
+    addLabel(panel, QStringLiteral("Submitter's Name"), 384, top, 102);
     f.eFamilyName = named(new QLineEdit(panel), "eFamilyName");
-    f.eFamilyName->setGeometry(490, top, kRightEdge - 490, kRowHeight);
+    f.eFamilyName->setGeometry(486, top, kRightEdge - 486, kRowHeight);
 
     top += kRowStep;
     addLabel(panel, QStringLiteral("Birth Date"), kLabelLeft, top);
     f.eBirthDate = dateBox("eBirthDate", panel);
-    f.eBirthDate->setGeometry(kFieldLeft, top, 96, kRowHeight);
-    addLabel(panel, QStringLiteral("Death Date"), 214, top, 60);
+    f.eBirthDate->setGeometry(kFieldLeft, top, kDateWidth, kRowHeight);
+    addLabel(panel, QStringLiteral("Death Date"), 224, top, 62);
     f.eDeathDate = dateBox("eDeathDate", panel);
-    f.eDeathDate->setGeometry(274, top, 96, kRowHeight);
-    addLabel(panel, QStringLiteral("First Visitation (EST)"), 378, top, 112);
+    f.eDeathDate->setGeometry(286, top, kDateWidth, kRowHeight);
+    addLabel(panel, QStringLiteral("First Visitation (EST)"), 384, top, 114);
     f.eVisitDate = dateBox("eVisitDate", panel);
-    f.eVisitDate->setGeometry(490, top, 96, kRowHeight);
+    f.eVisitDate->setGeometry(498, top, kDateWidth - 4, kRowHeight);
     f.eVisitTime = named(new QComboBox(panel), "eVisitTime");
     f.eVisitTime->addItems(visitHourEntries());
-    f.eVisitTime->setGeometry(590, top, kRightEdge - 590, kRowHeight);
+    f.eVisitTime->setGeometry(592, top, kRightEdge - 592, kRowHeight);
 
     top += kRowStep;
     addLabel(panel, QStringLiteral("Add Obituary"), kLabelLeft, top);

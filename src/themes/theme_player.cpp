@@ -90,9 +90,10 @@ void ThemePlayer::click(Button button)
     m_player->stop();
     m_player->setSource(QUrl::fromLocalFile(m_file));
     if (m_video) {
-        m_videoWidget->setGeometry(0, 0, m_panel->width(), m_panel->height());
+        // The video draws in a window of its own, which no sibling control can cover: it takes the
+        // panel above the buttons' row so that Stop stays at hand.
+        m_videoWidget->setGeometry(0, 0, m_panel->width(), m_panel->height() - height());
         m_videoWidget->show();
-        raise();  // the buttons stay on top of the picture
     }
     m_player->play();
 }

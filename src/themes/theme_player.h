@@ -11,7 +11,8 @@ class QVideoWidget;
 namespace vl {
 
 // The preview player MediaPlayer1: Play and Stop, 57 × 20 at the lower left of the preview panel. It
-// never starts by itself. Sound goes to the default output; a video is drawn over the whole panel.
+// never starts by itself. Sound goes to the default output; a video is drawn into the panel above the
+// buttons' row.
 class ThemePlayer final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ThemePlayer)

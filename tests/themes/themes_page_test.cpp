@@ -136,7 +136,7 @@ TEST_F(ThemesPageTest, TheSeededCatalogueShowsAndItsVideoInsertPlays)
     player.soundCardPresent = [] { return true; };
     player.click(ThemePlayer::Button::Play);
     ASSERT_NE(player.videoWidget(), nullptr);
-    EXPECT_EQ(player.videoWidget()->geometry(), QRect(0, 0, 203, 153));
+    EXPECT_EQ(player.videoWidget()->geometry(), QRect(0, 0, 203, 133));
     QVideoFrame frame;
     QObject::connect(player.videoWidget()->videoSink(), &QVideoSink::videoFrameChanged,
                      [&frame](const QVideoFrame& shown) { frame = shown; });

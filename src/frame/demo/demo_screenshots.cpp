@@ -5,6 +5,7 @@
 #include "frame/demo/demo_tribute_tour.h"
 #include "frame/demo/tour_completed.h"
 #include "frame/demo/tour_support.h"
+#include "frame/demo/tour_themes.h"
 #include "gui/main_pages.h"
 #include "frame/main_window.h"
 #include "frame/vellora_program.h"
@@ -14,6 +15,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -89,8 +92,19 @@ QString DemoScreenshots::folderFromEnvironment()
 
 void DemoScreenshots::save(QWidget& widget, const QString& name)
 {
+    savePicture(widget.grab(), name);
+}
+
+void DemoScreenshots::saveFromScreen(QWidget& widget, const QString& name)
+{
+    QScreen* screen = widget.screen();
+    savePicture(screen ? screen->grabWindow(widget.winId()) : widget.grab(), name);
+}
+
+void DemoScreenshots::savePicture(const QPixmap& picture, const QString& name)
+{
     const QString path = QDir(m_folder).filePath(QStringLiteral("%1_%2.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name));
-    if (widget.grab().save(path)) report(QStringLiteral("screenshot"), path);
+    if (picture.save(path)) report(QStringLiteral("screenshot"), path);
 }
 
 void DemoScreenshots::prepare()
@@ -151,7 +165,7 @@ void tourSettings(AppContext&, TfMain& main, DemoScreenshots& shots)
 }
 
 // The tour, in order.
-const TourStep kTour[] = {tourPages, tourTribute, tourCompleted, tourSettings, tourSupport};
+const TourStep kTour[] = {tourPages, tourTribute, tourThemes, tourCompleted, tourSettings, tourSupport};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPixmap;
 class QWidget;
 
 namespace vl {
@@ -28,6 +29,8 @@ public:
 
     // Saves a picture of the widget as the next numbered PNG of the folder.
     void save(QWidget& widget, const QString& name);
+    // The same picture taken from the screen, so that what a native child window (a video) draws shows.
+    void saveFromScreen(QWidget& widget, const QString& name);
     // Lets the event loop run long enough for the windows to settle.
     static void settle();
     // One line of the run's report on the standard error output.
@@ -37,6 +40,7 @@ public:
 
 private:
     void tour(VelloraProgram& program);
+    void savePicture(const QPixmap& picture, const QString& name);
 
     AppContext& m_ctx;
     QString m_folder;
