@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace vl {
 
@@ -42,15 +43,16 @@ ThemeTree ThemeTree::withCategories()
 
 int ThemeTree::add(ThemeNode node)
 {
+    const int index = int(m_nodes.size());
+    const QPair<int, QString> key{node.parent, node.text};
+    if (!m_firstChild.contains(key)) m_firstChild.insert(key, index);
     m_nodes.push_back(std::move(node));
-    return int(m_nodes.size()) - 1;
+    return index;
 }
 
 int ThemeTree::childWithText(int parent, const QString& text) const
 {
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].parent == parent && m_nodes[i].text == text) return int(i);
-    return -1;
+    return m_firstChild.value({parent, text}, -1);
 }
 
 int ThemeTree::level(int index) const
@@ -82,6 +84,7 @@ ThemeCatalogue buildThemeCatalogue(const QStringList& lines, const QString& appD
 {
     ThemeCatalogue catalogue;
     ThemeTree& tree = catalogue.tree;
+    QSet<QString> foldersMade;
     // A line of another category goes where the line before it went.
     int parent = -1;
     for (const QString& text : lines) {
@@ -109,7 +112,11 @@ ThemeCatalogue buildThemeCatalogue(const QStringList& lines, const QString& appD
         const int image = isCategory(line.category) ? categoryImage(line.category) : theme_images::kNone;
         tree.add({parent, theme.Description, image, image, theme});
 
-        QDir().mkpath(themeGroupFolder(appDir, line.category, line.groupName));
+        const QString folder = themeGroupFolder(appDir, line.category, line.groupName);
+        if (!foldersMade.contains(folder)) {
+            QDir().mkpath(folder);
+            foldersMade.insert(folder);
+        }
         if (fileMissing(line.previewFileName, theme.PreviewFile) || fileMissing(line.secondFileName, theme.SecondFile))
             catalogue.themesUpdating = true;
     }

@@ -2,6 +2,7 @@
 
 #include "themes/theme.h"
 
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
 
 private:
     std::vector<ThemeNode> m_nodes;
+    // The first child of each (parent, text), so that a large catalogue finds its groups at once.
+    QHash<QPair<int, QString>, int> m_firstChild;
 };
 
 // The tree the catalogue's lines make, and whether some theme's files are not on disk yet.

@@ -27,19 +27,12 @@ constexpr int kTreeTop = 24;
 constexpr int kNodeRole = Qt::UserRole;
 
 // The tree's image list: slot 0/1 a group (closed, open when selected), 3/4/5 the categories.
-QIcon nodeIcon(const QStyle& style, const ThemeNode& node)
+QVector<QIcon> imageList(const QStyle& style)
 {
-    switch (node.image) {
-    case theme_images::kGroup: {
-        QIcon icon = style.standardIcon(QStyle::SP_DirClosedIcon);
-        icon.addPixmap(style.standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
-        return icon;
-    }
-    case theme_images::kFirstCategory: return style.standardIcon(QStyle::SP_FileDialogDetailedView);
-    case theme_images::kFirstCategory + 1: return style.standardIcon(QStyle::SP_MediaVolume);
-    case theme_images::kFirstCategory + 2: return style.standardIcon(QStyle::SP_MediaPlay);
-    default: return {};
-    }
+    QIcon group = style.standardIcon(QStyle::SP_DirClosedIcon);
+    group.addPixmap(style.standardIcon(QStyle::SP_DirOpenIcon).pixmap(16), QIcon::Selected);
+    return {group, group, QIcon(), style.standardIcon(QStyle::SP_FileDialogDetailedView),
+            style.standardIcon(QStyle::SP_MediaVolume), style.standardIcon(QStyle::SP_MediaPlay)};
 }
 
 bool listsThemeId(const QListWidget& list, const QString& themeId)
@@ -116,17 +109,22 @@ void ThemesGroup::chb_ThemesClick()
 
 void ThemesGroup::fillTree()
 {
-    std::vector<QTreeWidgetItem*> items;
+    // Built apart from the view and handed over at once: a large catalogue shows without a redraw per node.
+    const QVector<QIcon> images = imageList(*m_tree->style());
     const std::vector<ThemeNode>& nodes = m_data.nodes();
+    std::vector<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
+    QList<QTreeWidgetItem*> topLevel;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const ThemeNode& node = nodes[i];
-        auto* item = node.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(items[size_t(node.parent)]);
-        item->setText(0, node.text);
-        item->setIcon(0, nodeIcon(*m_tree->style(), node));
+        auto* item = new QTreeWidgetItem(QStringList(node.text));
+        if (node.image >= 0 && node.image < images.size()) item->setIcon(0, images[node.image]);
         item->setData(0, kNodeRole, int(i));
+        if (node.parent < 0) topLevel.append(item);
+        else items[size_t(node.parent)]->addChild(item);
         items.push_back(item);
     }
+    m_tree->addTopLevelItems(topLevel);
 }
 
 int ThemesGroup::selectedThemeNode() const
