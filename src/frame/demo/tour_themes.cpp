@@ -26,27 +26,22 @@ namespace vl {
 
 namespace {
 
-constexpr int kDefaultFtpPort = 21;
-
-// The account's FTP address may carry its port ("host:port").
-QPair<QString, int> hostAndPort(const QString& address)
-{
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    bool numeric = false;
-    const int port = colon > 0 ? address.mid(colon + 1).toInt(&numeric) : 0;
-    return numeric ? qMakePair(address.left(colon), port) : qMakePair(address, kDefaultFtpPort);
-}
+constexpr int kDefaultFtpPort = 21;  // an account's address that names its own port keeps it
 
 // Fetches every theme file that is not in the program folder yet; returns how many came.
 int fetchMissingThemeFiles(AppContext& ctx)
 {
     QStringList lines;
     if (!GetThemes_db(ctx, lines)) return 0;
-    const auto [host, port] = hostAndPort(ctx.session.AccountFtpAddress);
     int fetched = 0;
     for (const QString& text : lines) {
         if (!isThemeLine(text)) continue;
-        const ThemeLine line = parseThemeLine(text);
+        ThemeLine line;
+        try {
+            line = parseThemeLine(text);
+        } catch (const VlError&) {
+            break;  // as the agent: a malformed catalogue ends the fetching
+        }
         if (!themeNameProblem(line).isEmpty()) continue;
         const QString folder = themeGroupFolder(ctx.settings.AppDir, line.category, line.groupName);
         QDir().mkpath(folder);
@@ -54,8 +49,8 @@ int fetchMissingThemeFiles(AppContext& ctx)
                                                  {line.secondFolder, line.secondFileName}};
         for (const auto& [serverFolder, name] : files) {
             if (name.isEmpty() || QFileInfo(folder + name).isFile()) continue;
-            if (FtpDownloadFile(host, ctx.session.AccountFtpUser, ctx.session.AccountFtpPassword, port,
-                                serverFolderOf(serverFolder), name, folder + name))
+            if (FtpDownloadFile(ctx.session.AccountFtpAddress, ctx.session.AccountFtpUser, ctx.session.AccountFtpPassword,
+                                kDefaultFtpPort, serverFolderOf(serverFolder), name, folder + name))
                 ++fetched;
         }
     }
