@@ -3,6 +3,7 @@
 #include "themes/theme.h"
 #include "themes/theme_player.h"
 
+#include "gui/theme_preview_names.h"
 #include "imaging/jpeg_file.h"
 #include "imaging/scan_page_preview.h"
 #include "platform/vl_error.h"
@@ -13,8 +14,6 @@
 namespace vl {
 
 namespace {
-
-const char* const kCaption = "caption";
 
 bool isFile(const QString& path)
 {
@@ -35,7 +34,7 @@ QImage readThemePicture(const QString& path, QSize shownAt)
 
 ThemePreview::ThemePreview(QWidget* parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Panel_theme"));
+    setObjectName(theme_preview::kPanel);
     setFrameShape(QFrame::StyledPanel);
     resize(kSize);
     m_picture = new ScanPagePreview(this);
@@ -49,12 +48,12 @@ ThemePreview::ThemePreview(QWidget* parent) : QFrame(parent)
 
 QString ThemePreview::rememberedPicture() const
 {
-    return property(kCaption).toString();
+    return property(theme_preview::kPicturePathProperty).toString();
 }
 
 void ThemePreview::clear()
 {
-    setProperty(kCaption, QString());
+    setProperty(theme_preview::kPicturePathProperty, QString());
     m_player->close();
     m_player->hide();
     m_picture->clear();
@@ -77,7 +76,7 @@ void ThemePreview::show(const TTheme& theme)
 
 void ThemePreview::showPicture(const QString& path)
 {
-    setProperty(kCaption, path);
+    setProperty(theme_preview::kPicturePathProperty, path);
     m_picture->setPicture(readThemePicture(path, size()));
 }
 

@@ -26,7 +26,7 @@ public:
     // file so that the agent fetches it again.
     void show(const TTheme& theme);
 
-    // The picture being shown (also the panel's "caption" property), or empty.
+    // The picture being shown (also the panel's picture-path property, read by the error capture), or empty.
     QString rememberedPicture() const;
 
     ScanPagePreview& picture() { return *m_picture; }

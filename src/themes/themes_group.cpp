@@ -5,6 +5,7 @@
 
 #include "base/activity_log.h"
 #include "base/app_context.h"
+#include "gui/theme_preview_names.h"
 #include "service/catalogue_routines.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ ThemesGroup::ThemesGroup(AppContext& ctx, QGroupBox* gb_Themes, QCheckBox* chb_T
     getThemes = [this](QStringList& lines) { return GetThemes_db(m_ctx, lines); };
 
     m_tree = new QTreeWidget(m_group);
-    m_tree->setObjectName(QStringLiteral("tv_Themes"));
+    m_tree->setObjectName(theme_preview::kTree);
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setExpandsOnDoubleClick(true);

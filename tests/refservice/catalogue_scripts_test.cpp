@@ -69,7 +69,7 @@ TEST_F(SeededTest, ThemeLinesHaveNineFixedWidthKeysAndTheirFilesLieInEveryFtpSpa
         }
     }
     EXPECT_EQ(categories, (std::set<std::string>{"1", "2", "3"}));
-    EXPECT_TRUE(previewKinds.count("1") && previewKinds.count("2") && previewKinds.count("4"));
+    EXPECT_EQ(previewKinds, (std::set<std::string>{"1", "2", "3", "4"}));  // the video insert is a real clip
 }
 
 TEST_F(SeededTest, ItemsComeInTheNineLineFormWithPicturesServedOverHttp)

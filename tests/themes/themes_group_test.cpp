@@ -6,6 +6,7 @@
 #include "support/test_context.h"
 #include "support/window_test_support.h"
 
+#include "gui/theme_preview_names.h"
 #include "imaging/scan_page_preview.h"
 #include "platform/vl_error.h"
 
@@ -134,7 +135,7 @@ TEST_F(ThemesGroupTest, EachPreviewKindShowsItsPartsAndFiles)
         EXPECT_EQ(preview().player().isVisible(), c.player);
         EXPECT_EQ(preview().player().showsVideo(), c.video);
         EXPECT_EQ(preview().rememberedPicture(), c.pictureFile.isEmpty() ? "" : themeFile(c.pictureFile));
-        EXPECT_EQ(preview().property("caption").toString(), preview().rememberedPicture());
+        EXPECT_EQ(preview().property(theme_preview::kPicturePathProperty).toString(), preview().rememberedPicture());
         EXPECT_EQ(preview().picture().picture().isNull(), c.pictureFile.isEmpty());
         EXPECT_EQ(preview().player().fileName(), c.playerFile.isEmpty() ? "" : themeFile(c.playerFile));
     }
