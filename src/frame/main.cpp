@@ -18,6 +18,7 @@
 #include "service/http_client.h"
 #include "service/login_dialog.h"
 #include "service/session_login.h"
+#include "store/store_pages.h"
 
 #include <QMessageBox>
 
@@ -58,6 +59,7 @@ int run(GuardedApplication& app)
         installUpdateCheck(ctx, main);
     });
     program.windowSetup.push_back([&ctx, &program](TfMain& main) { installDownloadPage(ctx, main, program.pictures()); });
+    program.windowSetup.push_back([&ctx](TfMain& main) { installStorePages(ctx, main); });
     installLoginDialog(ctx, program.pictures());
     program.start(app.arguments().mid(1));
     if (demo) demo->scheduleTour(program);

@@ -1,0 +1,49 @@
+#include "store_header.h"
+
+#include <QLabel>
+
+namespace vl {
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kLabelHeight = 26;
+constexpr int kPiecesWidth = 150;
+constexpr int kSubTotalWidth = 210;
+
+QLabel* headerLabel(QWidget* panel, const QString& name, const QString& text, const QString& style)
+{
+    auto* label = new QLabel(text, panel);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+StoreHeader StoreHeader::build(QWidget* panel, int pageNumber)
+{
+    const QString prefix = QStringLiteral("Label_%1_").arg(pageNumber);
+    const QString figure = QStringLiteral("color: #2f4a6b; font-weight: bold; font-size: 13px;"
+                                          " background: #eef2f7; border: 1px solid #b7c5d4;");
+    StoreHeader header;
+    header.welcome = headerLabel(panel, prefix + QStringLiteral("Welcome"), QStringLiteral("Welcome to the supplies store"),
+                                 QStringLiteral("color: #2f4a6b; font-family: 'DejaVu Serif'; font-size: 19px;"));
+    // The texts the labels carry until the first total computation.
+    header.pieces = headerLabel(panel, prefix + QStringLiteral("Items"), QStringLiteral("  # Items: 0  "), figure);
+    header.subTotal = headerLabel(panel, prefix + QStringLiteral("SubTotal"), QStringLiteral("  Sub Total: $0.00  "), figure);
+    for (QLabel* label : {header.pieces, header.subTotal}) label->setAlignment(Qt::AlignCenter);
+    return header;
+}
+
+void StoreHeader::layout(int panelWidth) const
+{
+    const int subTotalLeft = panelWidth - kMargin - kSubTotalWidth;
+    const int piecesLeft = subTotalLeft - kMargin - kPiecesWidth;
+    welcome->setGeometry(kMargin * 2, kMargin, piecesLeft - kMargin * 3, kLabelHeight);
+    pieces->setGeometry(piecesLeft, kMargin, kPiecesWidth, kLabelHeight);
+    subTotal->setGeometry(subTotalLeft, kMargin, kSubTotalWidth, kLabelHeight);
+}
+
+} // namespace vl

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+
+class QLabel;
+class QWidget;
+
+namespace vl {
+
+// The header both store pages show above their contents: "Welcome to the supplies store", the
+// pieces ordered and the sub-total. Labels Label_<page>_Welcome, Label_<page>_Items and
+// Label_<page>_SubTotal on `panel`.
+struct StoreHeader {
+    QLabel* welcome = nullptr;
+    QLabel* pieces = nullptr;
+    QLabel* subTotal = nullptr;
+
+    static StoreHeader build(QWidget* panel, int pageNumber);
+    // Lays the header out along the top of a panel this wide.
+    void layout(int panelWidth) const;
+};
+
+// Below the header: where a page's contents start.
+inline constexpr int kStoreHeaderHeight = 34;
+
+} // namespace vl
