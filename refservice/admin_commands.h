@@ -10,6 +10,7 @@ namespace vl::refservice {
 int runInit(const std::vector<std::string>& args);
 int runAddAccount(const std::vector<std::string>& args);
 int runSeedDemo(const std::vector<std::string>& args);
+int runSeedStore(const std::vector<std::string>& args);
 int runShow(const std::vector<std::string>& args);
 int runComplete(const std::vector<std::string>& args);
 int runPublishUpdate(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -97,7 +98,7 @@ std::string encodeJpeg(std::vector<std::uint8_t> pixels, int width, int height)
     jpeg_set_quality(&info, kJpegQuality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = &pixels[static_cast<size_t>(info.next_scanline) * static_cast<size_t>(width) * 3];
+        auto* row = const_cast<JSAMPROW>(&pixels[static_cast<size_t>(info.next_scanline) * static_cast<size_t>(width) * 3]);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -112,6 +113,19 @@ std::string encodeJpeg(std::vector<std::uint8_t> pixels, int width, int height)
 std::string jpegPicture(int width, int height, Rgb from, Rgb to)
 {
     return encodeJpeg(gradientPixels(width, height, from, to, -1), width, height);
+}
+
+std::string grainyJpeg(int width, int height, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::uint32_t state = seed | 1u;
+    for (std::uint8_t& value : pixels) {  // xorshift32: fast, and fine as photographic grain
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        value = static_cast<std::uint8_t>(state);
+    }
+    return encodeJpeg(std::move(pixels), width, height);
 }
 
 std::string wavTone(double seconds, double frequencyHz, int sampleRate)

@@ -14,6 +14,9 @@ struct Rgb {
 // A baseline JPEG of a soft diagonal gradient from `from` to `to`, with a lighter frame.
 std::string jpegPicture(int width, int height, Rgb from, Rgb to);
 
+// A baseline JPEG of random grain: pictures that compress as badly as photographs, for load tests.
+std::string grainyJpeg(int width, int height, std::uint32_t seed);
+
 // A mono 16-bit PCM WAV file: a sine tone that fades out.
 std::string wavTone(double seconds, double frequencyHz, int sampleRate = 22050);
 

@@ -14,6 +14,8 @@ namespace vl::refservice {
 
 namespace {
 
+constexpr size_t kKeepAliveRequests = 1000;
+
 std::string joinLines(const ReplyLines& lines)
 {
     std::string text;
@@ -43,6 +45,8 @@ HttpService::HttpService(const ScriptRegistry& scripts, ServiceContext& service,
     m_server.Get("/ClientAgreement.htm", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(clientAgreementPage(), "text/html; charset=utf-8");
     });
+    // Clients that fetch many files (the store's pictures) keep their connections for the next one.
+    m_server.set_keep_alive_max_count(kKeepAliveRequests);
     // Plain files (store pictures, update/version.dat); httplib refuses paths that leave the folder.
     std::filesystem::create_directories(service.folder.httpRoot());
     if (!m_server.set_mount_point("/", service.folder.httpRoot().string()))

@@ -41,6 +41,10 @@ commands:
       with pictures and shipping rules; the update files (version 3.21 unless --version says
       otherwise). Safe to run again. Prints the account, the project and the update public key.
 
+  seed-store --data DIR [--items N] [--picture-bytes B]
+      Replace the store's catalogue with N items (default 200), each with a grainy JPEG picture of
+      about B bytes (default 1000000) and one shipping rule, for load tests.
+
   complete --data DIR --user U --project ID [--dvd-size BYTES]
       Mark a submitted project as produced: put a DVD file (Tribute_DVD.iso, 256 KiB unless
       --dvd-size says otherwise) and an artwork file (Case_Cover.jpg) into the project's
@@ -76,6 +80,7 @@ int main(int argc, char** argv)
         {"serve", vl::refservice::runServe},       {"seed-demo", vl::refservice::runSeedDemo},
         {"show", vl::refservice::runShow},         {"fault", vl::refservice::runFault},
         {"complete", vl::refservice::runComplete}, {"publish-update", vl::refservice::runPublishUpdate},
+        {"seed-store", vl::refservice::runSeedStore},
     };
 
     const std::string name = argc > 1 ? argv[1] : "";

@@ -87,6 +87,14 @@ void StoreCatalogue::addRule(const ShippingRule& rule)
         .run();
 }
 
+void StoreCatalogue::clear()
+{
+    Transaction transaction(m_db);
+    m_db.prepare("DELETE FROM shipping_rules").run();
+    m_db.prepare("DELETE FROM store_items").run();
+    transaction.commit();
+}
+
 std::vector<StoreItem> StoreCatalogue::items()
 {
     std::vector<StoreItem> items;

@@ -42,6 +42,8 @@ public:
     // std::invalid_argument for values that would break the reply lines.
     void putItem(const StoreItem& item);
     void addRule(const ShippingRule& rule);
+    // Removes every item and rule.
+    void clear();
     std::vector<StoreItem> items();
     std::vector<ShippingRule> rules();
     bool hasItem(std::int64_t id);
