@@ -93,6 +93,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
   echo "The burner stand-in ($burner) recorded:"
   sed 's/^/  /' "$demo_machine/burner-calls.txt" 2>/dev/null || echo "  (nothing)"
+  echo "Orders the service recorded for the demo account:"
+  "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^orders:/,/^mails:/p' | sed '$d;s/^/  /'
 else
   echo "Opening Vellora (log in as demo / demo). To try Burn without a disc burner, set Options >"
   echo "Burning to the stand-in $burner; it records what it was given in $demo_machine/burner-calls.txt."

@@ -63,6 +63,7 @@ void OrderSummaryPage::buildContents()
     m_billing->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_billing->setShowGrid(true);
     m_billing->verticalHeader()->hide();
+    m_billing->verticalHeader()->setDefaultSectionSize(m_billing->fontMetrics().height() + 8);
     m_billing->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < int(std::size(kColumns)); ++c) {
         auto* title = new QTableWidgetItem(QLatin1String(kColumns[c].title));

@@ -4,6 +4,7 @@
 #include "base/app_context.h"
 #include "frame/demo/demo_tribute_tour.h"
 #include "frame/demo/tour_completed.h"
+#include "frame/demo/tour_store.h"
 #include "frame/demo/tour_support.h"
 #include "frame/demo/tour_themes.h"
 #include "gui/main_pages.h"
@@ -164,8 +165,16 @@ void tourSettings(AppContext&, TfMain& main, DemoScreenshots& shots)
     settings->hide();
 }
 
-// The tour, in order.
-const TourStep kTour[] = {tourPages, tourTribute, tourThemes, tourCompleted, tourSettings, tourSupport};
+// The tour, in order: one step a line.
+const TourStep kTour[] = {
+    tourPages,
+    tourTribute,
+    tourThemes,
+    tourCompleted,
+    tourStore,
+    tourSettings,
+    tourSupport,
+};
 
 } // namespace
 
