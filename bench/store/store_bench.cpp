@@ -1,0 +1,173 @@
+// Opens the supplies store against a reference service seeded with a large catalogue and reports the
+// time until the tiles show, the first picture shows and the last picture is painted; then fetches
+// the same pictures with one connection and with several, alternating, and reports medians and ranges.
+//
+//   vl_store_bench [--items N] [--picture-bytes B] [--runs N]     (defaults: 200, 1000000, 5)
+
+#include "store/picture_fetcher.h"
+#include "store/store_pages.h"
+#include "store/supplies_page.h"
+
+#include "base/app_context.h"
+#include "frame/main_window.h"
+#include "gui/main_pages.h"
+#include "gui/picture_store.h"
+#include "service/http_client.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class PrintingDialogs final : public vl::Dialogs {
+public:
+    void info(const QString& text) override { std::fprintf(stderr, "info: %s\n", qPrintable(text)); }
+    void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    bool askYesNo(const QString& text) override { error(text); return false; }
+    Answer askYesNoCancel(const QString& text) override { error(text); return Answer::Cancel; }
+    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+QString refservice()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/vellora-refservice");
+}
+
+QString runAdmin(const QStringList& args)
+{
+    QProcess process;
+    process.start(refservice(), args);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        qFatal("refservice %s failed: %s", qPrintable(args.join(' ')), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Figures {
+    QVector<double> values;
+    QString text() const
+    {
+        QVector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return QStringLiteral("median %1 ms (%2 – %3)")
+            .arg(sorted[sorted.size() / 2], 0, 'f', 0)
+            .arg(sorted.front(), 0, 'f', 0)
+            .arg(sorted.back(), 0, 'f', 0);
+    }
+};
+
+int option(const QStringList& args, const QString& name, int fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int items = option(args, "--items", 200);
+    const int pictureBytes = option(args, "--picture-bytes", 1000000);
+    const int runs = std::max(1, option(args, "--runs", 5));
+
+    QTemporaryDir dir;
+    const QString data = dir.filePath("service");
+    runAdmin({"init", "--data", data});
+    const QString seeded = runAdmin({"seed-demo", "--data", data});
+    const qint64 uid = QRegularExpression("account demo \\(uid (\\d+)\\)").match(seeded).captured(1).toLongLong();
+    std::printf("%s", qPrintable(runAdmin({"seed-store", "--data", data, "--items", QString::number(items),
+                                           "--picture-bytes", QString::number(pictureBytes)})));
+
+    QProcess serve;
+    serve.start(refservice(), {"serve", "--data", data});
+    QString port;
+    while (port.isEmpty() && serve.waitForReadyRead(20000))
+        port = QRegularExpression("listening http=(\\d+)").match(QString::fromUtf8(serve.readAllStandardOutput())).captured(1);
+    if (port.isEmpty()) qFatal("the reference service did not start");
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+
+    vl::AppContext ctx;
+    const QString appDir = dir.filePath("app/");
+    QDir().mkpath(appDir);
+    ctx.executableDir = appDir;
+    ctx.settings.AppDir = appDir;
+    ctx.settings.ServiceBaseUrl = baseUrl;
+    ctx.session.UserName = "demo";
+    ctx.session.UserPassword = "demo";
+    ctx.session.UserId = static_cast<int>(uid);
+    ctx.dialogs = std::make_unique<PrintingDialogs>();
+    ctx.httpClient = std::make_shared<vl::HttpClient>();
+    vl::PictureStore pictures(appDir);
+    vl::TfMain window(ctx, pictures);
+    vl::StorePages& store = vl::installStorePages(ctx, window);
+    window.show();
+
+    // The page: Order Supplies → tiles showing → first picture → last picture painted.
+    Figures tilesShown, firstPicture, lastPainted;
+    long connections = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        double tiles = -1, first = -1;
+        QObject hookOwner;
+        window.onPageChanged(&hookOwner, [&] {
+            if (tiles < 0 && window.activePageName() == vl::page_names::kOrderSupplies) tiles = clock.nsecsElapsed() / 1e6;
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* picture = window.findChild<QLabel*>("Image_item_id_1");
+            if (first < 0 && picture && !picture->pixmap().isNull()) first = clock.nsecsElapsed() / 1e6;
+        });
+        poll.start(1);
+        window.showPage(vl::page_names::kStart);
+        clock.start();
+        window.runRoutine(vl::routine_names::kStartOrderSupplies);
+        window.repaint();
+        lastPainted.values << clock.nsecsElapsed() / 1e6;
+        tilesShown.values << tiles;
+        firstPicture.values << first;
+        connections = store.supplies().pictureFetcher().connectionsOpened();
+    }
+    std::printf("store page, %d items, %d runs\n  tiles showing:        %s\n  first picture shown:  %s\n"
+                "  last picture painted: %s\n  connections opened per opening: %ld\n",
+                items, runs, qPrintable(tilesShown.text()), qPrintable(firstPicture.text()),
+                qPrintable(lastPainted.text()), connections);
+
+    // The fetch alone: one connection against four, alternating.
+    QVector<vl::PictureJob> jobs;
+    QDir().mkpath(dir.filePath("fetch"));
+    for (int n = 1; n <= items; ++n)
+        jobs.append({baseUrl + QStringLiteral("store/load_%1.jpg").arg(n), dir.filePath(QStringLiteral("fetch/%1.jpg").arg(n)),
+                     QSize(200, 100)});
+    Figures single, several;
+    for (int run = 0; run < runs; ++run) {
+        for (const int count : {1, 4}) {
+            vl::PictureFetcher fetcher(vl::FetchLimits{count});
+            int shown = 0;
+            QElapsedTimer clock;
+            clock.start();
+            fetcher.fetchAll(jobs, [&](const vl::PictureResult& r) { shown += r.outcome == vl::PictureResult::Outcome::Shown; });
+            (count == 1 ? single : several).values << clock.nsecsElapsed() / 1e6;
+            if (shown != items) std::fprintf(stderr, "only %d of %d pictures shown\n", shown, items);
+        }
+    }
+    std::printf("picture fetch and reduced decode of %d pictures\n  1 connection:  %s\n  4 connections: %s\n", items,
+                qPrintable(single.text()), qPrintable(several.text()));
+
+    serve.terminate();
+    serve.waitForFinished(5000);
+    return 0;
+}
