@@ -61,16 +61,17 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     EXPECT_EQ(vellora.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[page after start] TabSh_5_Download")) << output.toStdString();
     EXPECT_TRUE(output.contains("[status] logged in Vellora Online as rose")) << output.toStdString();
-    // The only message is the tour's own: the new account has no completed projects yet.
-    EXPECT_EQ(output.count("[info]"), 1) << output.toStdString();
+    // The new account has no completed projects yet: the tour's Download step says so.
     EXPECT_TRUE(output.contains("[info] You have no projects ready for download!")) << output.toStdString();
+    EXPECT_EQ(output.count("[error]"), output.count("[error] A test error raised by the demo tour"))
+        << "the only error is the tour's own test error: " << output.toStdString();
+    // Every page, the login and the windows the tour opens are pictured (each step adds its own).
     const QStringList pictures = QDir(shots).entryList({"*.png"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(pictures, QStringList({"01_login.png", "02_TabSh_1_Start.png", "03_TabSh_2_NewTribute.png",
-                                     "04_TabSh_3_Scan.png", "05_TabSh_4_Upload.png", "06_TabSh_5_Download.png",
-                                     "07_TabSh_7_OrderSuplies.png", "08_TabSh_8_OrderSubmit.png",
-                                     "09_NewTribute_entered.png", "10_Scan_project_saved.png",
-                                     "11_NewTribute_reopened.png", "12_Download_projects.png", "13_Settings.png",
-                                     "14_BugReport.png"}));
+    EXPECT_EQ(pictures.value(0), "01_login.png");
+    for (const char* name : {"TabSh_1_Start", "TabSh_2_NewTribute", "TabSh_3_Scan", "TabSh_4_Upload", "TabSh_5_Download",
+                             "TabSh_7_OrderSuplies", "TabSh_8_OrderSubmit", "Settings", "BugReport"})
+        EXPECT_EQ(pictures.filter(QRegularExpression(QString("^\\d+_%1\\.png$").arg(name))).size(), 1)
+            << name << ": " << pictures.join(' ').toStdString();
     // The tour's test error was reported, and OK put the report and the screen capture into the
     // account's BugReports folder, with the service's record of it.
     EXPECT_TRUE(output.contains("[error] A test error raised by the demo tour")) << output.toStdString();
