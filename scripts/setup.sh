@@ -15,6 +15,8 @@ packages=(
 )
 # The benchmarks compare against command-line tools of their own.
 [ "${1:-}" = --bench ] && packages+=(libvips-tools)
+# The fuzzers need clang with its sanitizer and libFuzzer runtimes.
+[ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

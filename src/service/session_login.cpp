@@ -1,6 +1,7 @@
 #include "session_login.h"
 
 #include "form_client.h"
+#include "login_reply.h"
 #include "reply_lines.h"
 #include "service_request.h"
 
@@ -16,57 +17,12 @@ namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
 const QString kLoginScript = QStringLiteral("get_user_data2.php");
 constexpr int kLoginCheckTimeoutMs = 40000;
-constexpr int kAccountValueLines = 8;  // uid, FTP address, user, password, folder, mail server, user, password
-
-// A reply that does not have the shape the login expects; the text is what the user and the log see.
-struct MalformedReply {
-    QString text;
-};
-
-// Reply line `index`, or MalformedReply when the reply ends before it.
-const QString& lineAt(const QStringList& lines, qsizetype index)
-{
-    if (index < 0 || index >= lines.size())
-        throw MalformedReply{QStringLiteral("List index out of bounds (%1)").arg(index)};
-    return lines[index];
-}
-
-int integerLine(const QStringList& lines, qsizetype index)
-{
-    const QString& text = lineAt(lines, index);
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok) throw MalformedReply{QStringLiteral("'%1' is not a valid integer value").arg(text)};
-    return value;
-}
 
 // Shows and logs a failure the way a failed post is reported, with the request's own status line.
 void reportFailure(AppContext& ctx, HttpResult failure, const std::optional<QString>& errorText = std::nullopt)
 {
     if (errorText) failure.errorText = *errorText;
     reportConnectionFailure(ctx, failure);
-}
-
-// Lines 3 to 9 of the full login reply: the first record's account values after the uid.
-void takeAccountValues(ServiceSession& session, const QStringList& lines)
-{
-    QString ServiceSession::*const fields[] = {
-        &ServiceSession::AccountFtpAddress, &ServiceSession::AccountFtpUser, &ServiceSession::AccountFtpPassword,
-        &ServiceSession::AccountFtpDir,     &ServiceSession::MailServer,     &ServiceSession::MailUser,
-        &ServiceSession::MailPassword,
-    };
-    qsizetype index = 3;
-    for (QString ServiceSession::*field : fields) session.*field = lineAt(lines, index++);
-}
-
-// Every record repeats the account values and ends with one notification address.
-void collectNotifyAddresses(ServiceSession& session, const QStringList& lines)
-{
-    qsizetype recordStart = 2;
-    do {
-        session.NotifyAddresses.append(lineAt(lines, recordStart + kAccountValueLines));
-        recordStart += kAccountValueLines + 1;
-    } while (recordStart < lines.size());
 }
 
 } // namespace
@@ -149,9 +105,7 @@ bool GetUserData_db(AppContext& ctx)
             return false;
         }
         // Values are taken in reply order; a reply cut short keeps what was taken before the cut.
-        session.UserId = integerLine(lines, 2);
-        takeAccountValues(session, lines);
-        collectNotifyAddresses(session, lines);
+        takeLoginRecords(session, lines);
     } catch (const MalformedReply& malformed) {
         reportFailure(ctx, reply.http, malformed.text);
         return false;
