@@ -19,6 +19,8 @@ fi
 cmake --build "$build" -j"${VELLORA_JOBS:-2}" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
+# The targets that read a file write it for every input: keep those files in memory.
+[ -d /dev/shm ] && export TMPDIR=/dev/shm
 for target in "${targets[@]}"; do
   work="$build/corpus/$target"
   findings="$build/findings/$target"
