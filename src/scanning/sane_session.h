@@ -1,0 +1,68 @@
+#pragma once
+
+#include "scanning/scanner_options.h"
+
+#include <QImage>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace vl::scanning {
+
+// The scanner library of this platform, loaded at run time and driven from one thread of its own
+// (ScannerThread) that owns every open device. The calls below come from the window's thread: those
+// that wait keep its event loop running; events of a batch come back to it as queued calls.
+//
+// The library keeps process-wide state: one session at a time per process.
+class SaneSession final {
+public:
+    // What a batch reports, on the receiver's thread. A page handler that returns lets the device go
+    // on; at most two pages wait for their handler, so a batch never holds more than that in memory.
+    struct BatchHandlers {
+        std::function<void(const QImage& page)> page;
+        std::function<void(int page, int percent)> progress;
+        // Good after the last page (the one page of a flatbed, or the feeder running empty after at
+        // least one page); otherwise why the batch ended, with a line for the log.
+        std::function<void(ScanStatus status, const QString& problem)> finished;
+    };
+
+    // `libraryFile` is what the loader is given ("libsane.so.1"; a path in tests).
+    explicit SaneSession(QString libraryFile);
+    // Stops a running batch, closes every device and ends the library.
+    ~SaneSession();
+    SaneSession(const SaneSession&) = delete;
+    SaneSession& operator=(const SaneSession&) = delete;
+
+    // Loads and starts the library once; later calls return the first answer.
+    ScanStatus init();
+    bool initialised() const;
+
+    // The devices present now. Finding network devices can take seconds.
+    QVector<DeviceInfo> devices(ScanStatus* status = nullptr);
+    // The same without waiting: `done` runs on the receiver's thread (not at all when it is gone).
+    void devicesAsync(QObject* receiver, std::function<void(const QVector<DeviceInfo>&)> done);
+
+    // Opens a device; a handle above 0, or 0 with the reason in `status`.
+    int open(const QByteArray& deviceName, ScanStatus* status = nullptr);
+    void close(int handle);
+
+    DeviceOptions options(int handle);
+    ScanStatus setOption(int handle, int optionIndex, const OptionValue& value);
+
+    // Scans pages until the feeder is empty (`untilEmpty`) or one page. False when a batch runs already
+    // or the handle is not open.
+    bool startBatch(int handle, bool untilEmpty, QObject* receiver, BatchHandlers handlers);
+    // Ends the running batch and returns once the device is idle; events still under way are dropped.
+    void stopBatch();
+    bool batchRunning() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vl::scanning

@@ -1,0 +1,207 @@
+#include "scanning/twain_component.h"
+
+#include "scanning/capability_table.h"
+
+#include "test_scanner.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+using namespace vl::twain;
+using namespace vl::test;
+
+namespace {
+
+struct TwainComponentTest : ::testing::Test {
+    std::unique_ptr<TwainComponent> twain;
+    QStringList logged;
+
+    void SetUp() override
+    {
+        useTestScanner();
+        twain = std::make_unique<TwainComponent>(vlApplicationIdentity(QStringLiteral("Maker")));
+        twain->log = [this](const QString& line) { logged << line; };
+        ASSERT_TRUE(twain->LoadLibrary());
+        ASSERT_TRUE(twain->LoadSourceManager());
+        ASSERT_EQ(twain->SourceCount(), 2);
+    }
+
+    // Sets a device option of the software scanner by its name.
+    void setOption(int source, const char* name, const scanning::OptionValue& value)
+    {
+        const scanning::DeviceOptions options = twain->deviceOptions(source);
+        const scanning::OptionDescriptor* option = options.find(name);
+        ASSERT_TRUE(option) << name;
+        ASSERT_EQ(twain->setDeviceOption(source, option->index, value), scanning::ScanStatus::Good) << name;
+    }
+    static scanning::OptionValue text(const QString& t) { return {{}, t}; }
+    static scanning::OptionValue number(double n) { return {{n}, {}}; }
+};
+
+TEST_F(TwainComponentTest, EveryDeviceIsASourceNamedByItsModel)
+{
+    for (int i = 0; i < 2; ++i) {
+        const Identity source = twain->Source(i);
+        EXPECT_EQ(source.ProductName, kTestScannerModel);
+        EXPECT_EQ(source.Manufacturer, QStringLiteral("Noname"));
+        EXPECT_EQ(source.Info, QStringLiteral("test:%1").arg(i));
+    }
+    EXPECT_EQ(twain->applicationIdentity().Manufacturer, QStringLiteral("Maker"));
+    EXPECT_EQ(twain->applicationIdentity().ProductName, QStringLiteral("Vellora"));
+}
+
+TEST_F(TwainComponentTest, ResolutionIsReadAndSetThroughTheDevicesOption)
+{
+    TwValue value;
+    EXPECT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::XResolution, value), CapResult::InvalidState)
+        << "a source that is not open";
+    ASSERT_TRUE(twain->OpenSource(0));
+
+    ASSERT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::XResolution, value), CapResult::Success);
+    EXPECT_EQ(value.toFix32(), Fix32::fromDouble(50));
+    EXPECT_EQ(twain->SetOneValue(0, cap::XResolution, TwValue::ofFix32(Fix32::fromDouble(300))), CapResult::Success);
+    ASSERT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::YResolution, value), CapResult::Success);
+    EXPECT_EQ(value.toFix32(), Fix32::fromDouble(300)) << "one option serves both directions";
+    EXPECT_EQ(twain->GetOneValue(0, Message::GetDefault, cap::XResolution, value), CapResult::Success);
+    EXPECT_EQ(value.toFix32(), Fix32::fromDouble(50));
+
+    TwCapability range;
+    range.Cap = cap::XResolution;
+    ASSERT_EQ(twain->capability(0, Message::Get, range), ConditionCode::Success);
+    EXPECT_EQ(range.ConType, Container::Range);
+    EXPECT_EQ(range.Range.Min.toDouble(), 1.0);
+    EXPECT_EQ(range.Range.Max.toDouble(), 1200.0);
+    EXPECT_EQ(range.Range.Current.toDouble(), 300.0);
+
+    EXPECT_EQ(twain->SetOneValue(0, cap::XResolution, TwValue::ofFix32(Fix32::fromDouble(5000))), CapResult::BadOperation)
+        << "outside the device's range";
+    EXPECT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::SupportedCaps, value), CapResult::InvalidContainer)
+        << "the list of capabilities is an array";
+}
+
+TEST_F(TwainComponentTest, OnlyCapabilitiesTheOptionsServeAreSupported)
+{
+    ASSERT_TRUE(twain->OpenSource(1));
+    TwCapability supported;
+    supported.Cap = cap::SupportedCaps;
+    ASSERT_EQ(twain->capability(1, Message::Get, supported), ConditionCode::Success);
+    ASSERT_EQ(supported.ConType, Container::Array);
+    QStringList names;
+    for (const TwValue& item : supported.Items) names << QLatin1String(capabilityByCode(std::uint16_t(item.toInteger()))->name);
+    EXPECT_EQ(names, QStringList({"ICAP_PIXELTYPE", "ICAP_UNITS", "CAP_FEEDERENABLED", "CAP_SUPPORTEDCAPS",
+                                  "CAP_INDICATORS", "ICAP_PHYSICALWIDTH", "ICAP_PHYSICALHEIGHT", "ICAP_XRESOLUTION",
+                                  "ICAP_YRESOLUTION"}));
+
+    TwValue value;
+    EXPECT_EQ(twain->GetOneValue(1, Message::GetCurrent, cap::Orientation, value), CapResult::Unsupported);
+    EXPECT_EQ(twain->GetOneValue(1, Message::GetCurrent, cap::Brightness, value), CapResult::Unsupported);
+    ASSERT_EQ(twain->GetOneValue(1, Message::GetCurrent, cap::PhysicalWidth, value), CapResult::Success);
+    EXPECT_NEAR(value.toDouble(), 200 / 25.4, 1e-4);
+
+    ASSERT_EQ(twain->GetOneValue(1, Message::GetCurrent, cap::PixelType, value), CapResult::Success);
+    EXPECT_EQ(value.toInteger(), kPixelRgb);
+    EXPECT_EQ(twain->SetOneValue(1, cap::PixelType, TwValue::ofInteger(ItemType::UInt16, kPixelGray)), CapResult::Success);
+    EXPECT_EQ(twain->SetOneValue(1, cap::PixelType, TwValue::ofInteger(ItemType::UInt16, 5)), CapResult::BadOperation)
+        << "CMYK is no mode of this device";
+
+    EXPECT_EQ(twain->SetOneValue(1, cap::FeederEnabled, TwValue::ofInteger(ItemType::Bool, 1)), CapResult::Success);
+    const scanning::DeviceOptions options = twain->deviceOptions(1);
+    EXPECT_EQ(options.valueOf(*options.find("source")).text, QStringLiteral("Automatic Document Feeder"));
+    EXPECT_EQ(options.valueOf(*options.find("mode")).text, QStringLiteral("Gray"));
+}
+
+TEST_F(TwainComponentTest, AFeederBatchDeliversEveryPageThenDisablesTheSource)
+{
+    ASSERT_TRUE(twain->OpenSource(0));
+    ASSERT_EQ(twain->SetOneValue(0, cap::FeederEnabled, TwValue::ofInteger(ItemType::Bool, 1)), CapResult::Success);
+    QSignalSpy pages(twain.get(), &TwainComponent::pageAcquired);
+    QSignalSpy finished(twain.get(), &TwainComponent::acquireFinished);
+    QSignalSpy cancelled(twain.get(), &TwainComponent::acquireCancelled);
+
+    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    EXPECT_TRUE(twain->SourceEnabled(0));
+    TwValue value;
+    EXPECT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::XResolution, value), CapResult::InvalidState)
+        << "no requests while enabled";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+    EXPECT_EQ(pages.size(), 10);
+    EXPECT_EQ(cancelled.size(), 0);
+    const QImage first = pages.first().first().value<QImage>();
+    EXPECT_EQ(first.size(), QSize(78, 59));
+    EXPECT_EQ(first.format(), QImage::Format_RGB888);
+    EXPECT_FALSE(twain->SourceEnabled(0)) << "the source disables itself after its last page";
+    EXPECT_TRUE(twain->SourceOpen(0));
+
+    // The flatbed gives one page per acquisition.
+    ASSERT_EQ(twain->SetOneValue(0, cap::FeederEnabled, TwValue::ofInteger(ItemType::Bool, 0)), CapResult::Success);
+    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
+    EXPECT_EQ(pages.size(), 11);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+}
+
+TEST_F(TwainComponentTest, DisablingDuringABatchDropsThePagesStillUnderWay)
+{
+    ASSERT_TRUE(twain->OpenSource(0));
+    ASSERT_EQ(twain->SetOneValue(0, cap::FeederEnabled, TwValue::ofInteger(ItemType::Bool, 1)), CapResult::Success);
+    int seen = 0;
+    QObject::connect(twain.get(), &TwainComponent::pageAcquired, twain.get(), [&] {
+        if (++seen == 2) twain->CloseSource(0);
+    });
+    QSignalSpy finished(twain.get(), &TwainComponent::acquireFinished);
+    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen >= 2; }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(finished.size(), 0);
+    EXPECT_FALSE(twain->SourceOpen(0));
+    // The device is free again.
+    ASSERT_TRUE(twain->OpenSource(0));
+    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+}
+
+// A device that fails while reading, a jammed feeder, a page of no lines: each ends the acquisition as a
+// cancel request with a log line, and no page is delivered.
+TEST_F(TwainComponentTest, DeviceFailuresEndTheAcquisitionAsACancelRequest)
+{
+    struct Case {
+        scanning::OptionValue readReturns;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {text("SANE_STATUS_IO_ERROR"), "Scanner test:0, page 1: Error during device I/O"},
+        {text("SANE_STATUS_JAMMED"), "Scanner test:0, page 1: Document feeder jammed"},
+        {text("SANE_STATUS_EOF"), "Scanner test:0, page 1: the page came without lines"},
+    };
+    ASSERT_TRUE(twain->OpenSource(0));
+    setOption(0, "enable-test-options", number(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        logged.clear();
+        setOption(0, "read-return-value", c.readReturns);
+        QSignalSpy pages(twain.get(), &TwainComponent::pageAcquired);
+        QSignalSpy cancelled(twain.get(), &TwainComponent::acquireCancelled);
+        ASSERT_TRUE(twain->EnableSource(0, false, false));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.size() == 1; }, 10000));
+        EXPECT_EQ(pages.size(), 0);
+        EXPECT_EQ(logged, QStringList{c.logged});
+        EXPECT_EQ(twain->lastProblem(), c.logged);
+        EXPECT_FALSE(twain->SourceEnabled(0)) << "nobody closed it, so it disabled itself";
+    }
+}
+
+TEST(TwainLibrary, AMissingLibraryIsReportedAsNotLoaded)
+{
+    TwainComponent twain(vlApplicationIdentity(QString()), QStringLiteral("/nonexistent/libsane.so.1"));
+    EXPECT_FALSE(twain.LoadLibrary());
+    EXPECT_FALSE(twain.LibraryLoaded());
+    EXPECT_FALSE(twain.LoadSourceManager());
+    EXPECT_EQ(twain.SourceCount(), 0);
+    EXPECT_EQ(twain.SelectSource(), -1);
+}
+
+} // namespace
