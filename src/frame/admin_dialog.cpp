@@ -11,6 +11,9 @@
 #include "gui/picture_store.h"
 
 #include "platform/program_names.h"
+#include "scanning/scanner_windows.h"
+#include "scanning/scanning_group.h"
+#include "scanning/twain_component.h"
 #include "service/form_client.h"
 #include "service/http_client.h"
 #include "service/session_login.h"
@@ -93,7 +96,7 @@ TfAdmin::TfAdmin(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
     column->addStretch();
     column->addWidget(buildButtonRow(pictures));
     setFixedSize(kClientSize);
-    installDefaultScanningSteps();
+    installScanning();
 }
 
 QWidget* TfAdmin::buildAdministratorGroup()
@@ -191,19 +194,17 @@ QWidget* TfAdmin::buildScanningGroup()
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setVerticalSpacing(2);
     grid->addWidget(new QLabel(QStringLiteral("Scan with"), box), 0, 0);
-    m_twainSources = new QComboBox(box);
-    m_twainSources->setObjectName(QStringLiteral("cbTwainSource"));
-    grid->addWidget(m_twainSources, 0, 1, 1, 4);
+    auto* sources = new QComboBox(box);
+    sources->setObjectName(QStringLiteral("cbTwainSource"));
+    grid->addWidget(sources, 0, 1, 1, 4);
     auto* test = new QToolButton(box);
     test->setObjectName(QStringLiteral("sb_TestScan"));
     test->setText(QStringLiteral("Test"));
     test->setToolTip(QStringLiteral("Test the selected resolution"));
     grid->addWidget(test, 0, 5);
 
-    m_showTwainSource = checkBox(QStringLiteral("Display the TWAIN source"), QStringLiteral("chb_ShowTwainSource"), box);
-    grid->addWidget(m_showTwainSource, 1, 1);
-    m_useScanDpi = checkBox(QStringLiteral("Use Scan DPI"), QStringLiteral("chb_UseScanDPI"), box);
-    grid->addWidget(m_useScanDpi, 1, 2);
+    grid->addWidget(checkBox(QStringLiteral("Display the TWAIN source"), QStringLiteral("chb_ShowTwainSource"), box), 1, 1);
+    grid->addWidget(checkBox(QStringLiteral("Use Scan DPI"), QStringLiteral("chb_UseScanDPI"), box), 1, 2);
     auto* dpi = new QLineEdit(box);
     dpi->setObjectName(QStringLiteral("eScanDPI"));
     dpi->setFixedWidth(40);
@@ -287,19 +288,14 @@ QWidget* TfAdmin::buildButtonRow(const PictureStore& pictures)
     return row;
 }
 
-// Until the scanning part takes the group over: its boxes and resolution follow the settings.
-void TfAdmin::installDefaultScanningSteps()
+void TfAdmin::installScanning()
 {
-    scanningOpen = [this] {
-        m_showTwainSource->setChecked(m_ctx.settings.ShowTwainSource);
-        m_useScanDpi->setChecked(m_ctx.settings.UseScanDpi);
-        m_edits.value(QStringLiteral("eScanDPI"))->setText(QString::number(m_ctx.settings.ScanDpi));
-    };
-    scanningOk = [this] {
-        m_ctx.settings.ShowTwainSource = m_showTwainSource->isChecked();
-        m_ctx.settings.ScanDpi = decimalIntegerOf(m_edits.value(QStringLiteral("eScanDPI"))->text());
-        m_ctx.settings.UseScanDpi = m_useScanDpi->isChecked();
-    };
+    m_twain = new twain::TwainComponent(twain::vlApplicationIdentity(m_ctx.install.makerName),
+                                        twain::TwainComponent::defaultLibraryFile(), this);
+    attachScannerWindows(m_ctx, *m_twain, parentWidget() ? parentWidget() : this);
+    m_scanning = new ScanningGroup(m_ctx, *m_twain, *this, decimalIntegerOf);
+    scanningOpen = [this] { m_scanning->open(); };
+    scanningOk = [this] { m_scanning->ok(); };
 }
 
 void TfAdmin::showFields(const AdminFields& f)

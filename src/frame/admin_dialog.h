@@ -14,7 +14,12 @@ namespace vl {
 
 struct AppContext;
 class PictureStore;
+class ScanningGroup;
 class TfBugReport;
+
+namespace twain {
+class TwainComponent;
+}
 
 // "Settings": the funeral home's details, the administrator password, the default folder, the
 // burner, the scanner, the sound devices and the agent's options. Created once with the main window
@@ -39,9 +44,13 @@ public:
     void eDefaultFolderEnter();
     void eDefaultFolderExit();
 
-    // The Scanning group's open and OK steps; the scanning part of the program replaces them.
+    // The Scanning group's open and OK steps.
     std::function<void()> scanningOpen;
     std::function<void()> scanningOk;
+    // The scanner component lives with the dialog, as long as the program runs; the scan page reaches
+    // it from here.
+    twain::TwainComponent& twain() const { return *m_twain; }
+    ScanningGroup& scanningGroup() const { return *m_scanning; }
     // What OK of the bug report sends; set by the error capture.
     std::function<void(TfBugReport& report)> bugReportSender;
 
@@ -55,7 +64,7 @@ private:
     QWidget* buildSoundGroup();
     QWidget* buildAgentGroup();
     QWidget* buildButtonRow(const PictureStore& pictures);
-    void installDefaultScanningSteps();
+    void installScanning();
     AdminFields fieldsFromControls() const;
     void showFields(const AdminFields& fields);
     void fillAudioDevices();
@@ -68,10 +77,9 @@ private:
     QCheckBox* m_autostart = nullptr;
     QCheckBox* m_autoDownload = nullptr;
     QCheckBox* m_launchAgent = nullptr;
-    QCheckBox* m_showTwainSource = nullptr;
-    QCheckBox* m_useScanDpi = nullptr;
-    QComboBox* m_twainSources = nullptr;
     QComboBox* m_audioDevices = nullptr;
+    twain::TwainComponent* m_twain = nullptr;
+    ScanningGroup* m_scanning = nullptr;
 };
 
 } // namespace vl

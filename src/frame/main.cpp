@@ -14,7 +14,9 @@
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
 #include "platform/program_names.h"
+#include "frame/admin_dialog.h"
 #include "projects/tribute_pages.h"
+#include "scanning/scan_operation.h"
 #include "service/http_client.h"
 #include "service/login_dialog.h"
 #include "service/session_login.h"
@@ -53,7 +55,10 @@ int run(GuardedApplication& app)
     }
 
     VelloraProgram program(ctx);
-    program.windowSetup.push_back([&ctx](TfMain& main) { installTributePages(ctx, main); });
+    program.windowSetup.push_back([&ctx](TfMain& main) {
+        TributePages& pages = installTributePages(ctx, main);
+        installScanOperation(ctx, main, pages.scanPage(), main.settingsDialog()->twain());
+    });
     program.windowSetup.push_back([&ctx, &app](TfMain& main) {
         app.onUncaught = installErrorCapture(ctx, main);
         installUpdateCheck(ctx, main);

@@ -191,6 +191,7 @@ CapResult TwainComponent::GetOneValue(int index, Message message, std::uint16_t 
 bool TwainComponent::EnableSource(int index, bool showUI, bool /*modal*/)
 {
     if (!openSource(index) || !m_enabled.isEmpty()) return false;
+    m_lastProblem.clear();
     m_enabled = m_deviceNames[index];
     m_enabledWithUi = showUI && showSourceUi;
     if (m_enabledWithUi) {
@@ -208,6 +209,7 @@ bool TwainComponent::acquire(int index)
 {
     scanning::SaneSource* source = openSource(index);
     if (!source || !SourceEnabled(index) || m_session->batchRunning()) return false;
+    m_lastProblem.clear();
     scanning::SaneSession::BatchHandlers handlers;
     handlers.page = [this](const QImage& page) {
         if (!m_enabled.isEmpty()) emit pageAcquired(page);

@@ -11,8 +11,7 @@ namespace vl::test {
 // The model both software test scanners report: the product name of their sources.
 inline const QString kTestScannerModel = QStringLiteral("frontend-tester");
 
-// Points the scanner library at the tests' own configuration: only the software test scanner, two
-// devices ("test:0", "test:1") giving small colour pages. Call before a component loads the library.
-void useTestScanner();
+// Every test program sees only the software test scanner (tests/support/sane, set by the test main):
+// two devices, "test:0" and "test:1", giving small colour pages.
 
 } // namespace vl::test

@@ -21,7 +21,6 @@ struct TwainComponentTest : ::testing::Test {
 
     void SetUp() override
     {
-        useTestScanner();
         twain = std::make_unique<TwainComponent>(vlApplicationIdentity(QStringLiteral("Maker")));
         twain->log = [this](const QString& line) { logged << line; };
         ASSERT_TRUE(twain->LoadLibrary());

@@ -6,6 +6,8 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Scanners: only the software test scanner, found in milliseconds and the same on every machine.
+    qputenv("SANE_CONFIG_DIR", VL_SOURCE_DIR "/tests/support/sane");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

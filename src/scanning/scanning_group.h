@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace vl {
+
+struct AppContext;
+
+namespace twain {
+class TwainComponent;
+}
+
+// The settings dialog's Scanning group: the scanner list "Scan with", "Display the TWAIN source",
+// "Use Scan DPI" with its resolution, and "Test". The group's controls are the dialog's own, found by
+// name. A lower-case "j" in the scanner list or the audio-device list opens the capability console.
+class ScanningGroup final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ScanningGroup)
+public:
+    // `integerOf` reads the resolution box as the dialog reads its number boxes (raising on bad text).
+    ScanningGroup(AppContext& ctx, twain::TwainComponent& twain, QWidget& dialog, int (*integerOf)(const QString&));
+
+    // The dialog opens: the list fills with the sources once they are found (the scanner saved keeps
+    // its place meanwhile), the boxes and resolution from the settings.
+    void open();
+    // OK: stores the group, recording events 36 to 40 as they apply. A resolution that is no integer
+    // raises after the scanner and the display box were stored.
+    void ok();
+    // "Test": the resolution asked of the chosen scanner in both directions.
+    void sb_TestScanClick();
+    // The capability console for the scanner chosen as the test chooses it.
+    void openConsole();
+
+    // The settings dialog's current source: the one the test or the console chose; -1 when none.
+    int currentSource() const { return m_current; }
+    // Whether the list shows the sources found (false while they are being looked for).
+    bool sourcesListed() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillSources();
+    // The last source whose product name is the list's text, else the user's choice; -1 for none.
+    int chooseSource();
+
+    AppContext& m_ctx;
+    twain::TwainComponent& m_twain;
+    QWidget& m_dialog;
+    int (*m_integerOf)(const QString&);
+    QComboBox* m_sources;
+    QCheckBox* m_showSource;
+    QCheckBox* m_useDpi;
+    QLineEdit* m_dpi;
+    int m_current = -1;
+    int m_listing = 0;  // the source listing under way; older ones are ignored
+};
+
+} // namespace vl
