@@ -237,13 +237,16 @@ SaneSession::SaneSession(QString libraryFile) : d(std::make_unique<Private>())
 
 SaneSession::~SaneSession()
 {
-    stopBatch();
+    // No events are handled while the owners go away: the batch and the devices end quietly.
+    ++d->batchId;
+    d->stop = true;
+    d->flow.notify_all();
     if (d->initResult == ScanStatus::Good) {
         d->thread.call([this] {
             for (auto& [id, device] : d->devices) d->api.close(device.handle);
             d->devices.clear();
             d->api.exit();
-        });
+        }, ScannerThread::Wait::Blocking);
     }
 }
 

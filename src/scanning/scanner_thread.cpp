@@ -47,7 +47,7 @@ void ScannerThread::run()
     }
 }
 
-void ScannerThread::call(const std::function<void()>& job)
+void ScannerThread::call(const std::function<void()>& job, Wait wait)
 {
     std::exception_ptr failure;
     const auto guarded = [&job, &failure] {
@@ -59,7 +59,8 @@ void ScannerThread::call(const std::function<void()>& job)
     };
     if (onThisThread()) {
         guarded();
-    } else if (QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread())) {
+    } else if (wait == Wait::KeepEventsFlowing && QCoreApplication::instance() &&
+               QAbstractEventDispatcher::instance(QThread::currentThread())) {
         // `done` is set by a call queued to this thread's loop, so the loop outlives every use of it.
         QEventLoop loop;
         bool done = false;

@@ -22,8 +22,10 @@ public:
     // Queues a job and returns at once.
     void post(std::function<void()> job);
     // Queues a job and returns when it has run; an exception it throws is rethrown here. A thread with
-    // an event loop keeps processing events meanwhile.
-    void call(const std::function<void()>& job);
+    // an event loop keeps processing events meanwhile, unless told to wait without (while its objects
+    // are being destroyed).
+    enum class Wait { KeepEventsFlowing, Blocking };
+    void call(const std::function<void()>& job, Wait wait = Wait::KeepEventsFlowing);
 
     bool onThisThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 

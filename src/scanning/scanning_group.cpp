@@ -62,7 +62,7 @@ void ScanningGroup::open()
         m_sources->setToolTip(kLookingForScanners);
         const int listing = m_listing;
         m_twain.refreshSourcesAsync(this, [this, listing] {
-            if (listing != m_listing) return;
+            if (listing != m_listing || !m_sources) return;
             const QString chosen = m_sources->currentText();
             fillSources();
             if (m_sources->findText(chosen) >= 0) m_sources->setCurrentText(chosen);
@@ -132,7 +132,7 @@ void ScanningGroup::openConsole()
     m_twain.LoadSourceManager();
     m_current = chooseSource();
     if (m_current < 0 || !m_twain.OpenSource(m_current)) return;
-    TfTwainSourceCalibration::show(m_ctx, m_twain, m_current, &m_dialog);
+    TfTwainSourceCalibration::openFor(m_ctx, m_twain, m_current, &m_dialog);
 }
 
 bool ScanningGroup::eventFilter(QObject* watched, QEvent* event)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QWidget;
 
 namespace vl {
@@ -53,10 +54,11 @@ private:
     twain::TwainComponent& m_twain;
     QWidget& m_dialog;
     int (*m_integerOf)(const QString&);
-    QComboBox* m_sources;
-    QCheckBox* m_showSource;
-    QCheckBox* m_useDpi;
-    QLineEdit* m_dpi;
+    // The dialog's controls; the dialog may destroy them before this.
+    QPointer<QComboBox> m_sources;
+    QPointer<QCheckBox> m_showSource;
+    QPointer<QCheckBox> m_useDpi;
+    QPointer<QLineEdit> m_dpi;
     int m_current = -1;
     int m_listing = 0;  // the source listing under way; older ones are ignored
 };

@@ -68,7 +68,6 @@ TwainComponent::TwainComponent(Identity application, QString libraryFile, QObjec
 TwainComponent::~TwainComponent()
 {
     // The sources go before the session that holds their devices.
-    m_session->stopBatch();
     m_open.clear();
     m_session.reset();
 }

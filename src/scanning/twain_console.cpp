@@ -226,7 +226,7 @@ void TfTwainSourceCalibration::fill()
     m_resolution->clear();
 }
 
-void TfTwainSourceCalibration::show(AppContext& ctx, TwainComponent& twain, int source, QWidget* parent)
+void TfTwainSourceCalibration::openFor(AppContext& ctx, TwainComponent& twain, int source, QWidget* parent)
 {
     TfTwainSourceCalibration dialog(ctx, twain, source, parent);
     dialog.fill();

@@ -32,7 +32,7 @@ public:
 
     // Opening from the settings dialog: fills the controls, reads the resolution (a failed read raises
     // VlError and the dialog does not show), then shows the dialog modally on its first page.
-    static void show(AppContext& ctx, twain::TwainComponent& twain, int source, QWidget* parent);
+    static void openFor(AppContext& ctx, twain::TwainComponent& twain, int source, QWidget* parent);
 
     void fill();
     void GoSendClick();
