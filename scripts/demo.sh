@@ -57,6 +57,8 @@ demo_machine="$build_dir/demo-machine"
 rm -rf "$demo_machine"
 mkdir -p "$demo_machine/config" "$demo_machine/runtime"
 export VELLORA_CONFIG_HOME="$demo_machine/config" VELLORA_RUNTIME_DIR="$demo_machine/runtime"
+# Scanning uses the scanner library's software test scanner ("frontend-tester"; its feeder gives 10 pages).
+export SANE_CONFIG_DIR="$here/scripts/demo-sane"
 
 # A stand-in for the disc-burning program: it records the file it was given instead of burning it.
 burner="$demo_machine/burner-standin"

@@ -127,6 +127,7 @@ QWidget* TfTwainSourceCalibration::buildConsolePage()
     resultsLabel->setBuddy(m_results);
     grid->addWidget(resultsLabel, 5, 0, 1, 2);
     grid->addWidget(m_results, 6, 0, 1, 2);
+    grid->setRowStretch(6, 1);
     grid->addWidget(buildSetPages(), 7, 0, 1, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("Value:"), page), 8, 0);

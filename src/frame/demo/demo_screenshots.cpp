@@ -7,6 +7,7 @@
 #include "frame/demo/tour_store.h"
 #include "frame/demo/tour_support.h"
 #include "frame/demo/tour_themes.h"
+#include "frame/demo/tour_scanning.h"
 #include "gui/main_pages.h"
 #include "frame/main_window.h"
 #include "frame/vellora_program.h"
@@ -170,6 +171,7 @@ const TourStep kTour[] = {
     tourPages,
     tourTribute,
     tourThemes,
+    tourScanning,
     tourCompleted,
     tourStore,
     tourSettings,
