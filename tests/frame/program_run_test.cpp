@@ -52,6 +52,7 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     environment.insert("VELLORA_DEMO_SCREENSHOTS", shots);
     environment.insert("VELLORA_DEMO_USER", "rose");
     environment.insert("VELLORA_DEMO_PASSWORD", rose.password);
+    environment.insert("SANE_CONFIG_DIR", VL_SOURCE_DIR "/scripts/demo-sane");  // the demo's scanner
     vellora.setProcessEnvironment(environment);
     vellora.setProcessChannelMode(QProcess::MergedChannels);
     vellora.start(app + "Vellora", {"VLTrayCalled_Burn"});
@@ -61,7 +62,11 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     EXPECT_EQ(vellora.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[page after start] TabSh_5_Download")) << output.toStdString();
     EXPECT_TRUE(output.contains("[status] logged in Vellora Online as rose")) << output.toStdString();
-    // The new account has no completed projects yet: the tour's Download step says so.
+    // The tour's own messages: the console switched the feeder on; the new account has no completed
+    // projects yet.
+    EXPECT_TRUE(output.contains("[info] CAP_FEEDERENABLED set ok as True.")) << output.toStdString();
+    // The test scanner's feeder holds ten sheets per opening; the single page before the batch took one.
+    EXPECT_TRUE(output.contains("[selected scan] scan0011.jpg")) << output.toStdString();
     EXPECT_TRUE(output.contains("[info] You have no projects ready for download!")) << output.toStdString();
     EXPECT_EQ(output.count("[error]"), output.count("[error] A test error raised by the demo tour"))
         << "the only error is the tour's own test error: " << output.toStdString();
@@ -69,7 +74,8 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     const QStringList pictures = QDir(shots).entryList({"*.png"}, QDir::Files, QDir::Name);
     EXPECT_EQ(pictures.value(0), "01_login.png");
     for (const char* name : {"TabSh_1_Start", "TabSh_2_NewTribute", "TabSh_3_Scan", "TabSh_4_Upload", "TabSh_5_Download",
-                             "TabSh_7_OrderSuplies", "TabSh_8_OrderSubmit", "Settings", "BugReport"})
+                             "TabSh_7_OrderSuplies", "TabSh_8_OrderSubmit", "Scan_one_page", "Console", "Scan_feeder_batch", "Settings",
+                             "BugReport"})
         EXPECT_EQ(pictures.filter(QRegularExpression(QString("^\\d+_%1\\.png$").arg(name))).size(), 1)
             << name << ": " << pictures.join(' ').toStdString();
     // The tour's test error was reported, and OK put the report and the screen capture into the
