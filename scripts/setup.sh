@@ -14,7 +14,7 @@ packages=(
   pulseaudio  # the demo's sound output under Xvfb (a null sink), so theme previews play
 )
 # The benchmarks compare against command-line tools of their own.
-[ "${1:-}" = --bench ] && packages+=(libvips-tools)
+[ "${1:-}" = --bench ] && packages+=(libvips-tools libjpeg-turbo-progs)
 # The fuzzers need clang with its sanitizer and libFuzzer runtimes.
 [ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
 

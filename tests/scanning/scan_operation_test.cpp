@@ -207,7 +207,7 @@ TEST_F(ScanOperationTest, AScannerEventOnTheScanPageStartsAScan)
     EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
 }
 
-TEST_F(ScanOperationTest, WithoutTheScannerLibraryTheScanRaisesTheDesignsError)
+TEST_F(ScanOperationTest, WithoutTheScannerLibraryTheScanRaisesAnError)
 {
     TwainComponent missing(twain::vlApplicationIdentity(QString()), "/nonexistent/libsane.so.1");
     ScanOperation withoutLibrary(*t, *window, *page, missing);
