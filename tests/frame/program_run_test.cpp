@@ -73,9 +73,9 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     // Every page, the login and the windows the tour opens are pictured (each step adds its own).
     const QStringList pictures = QDir(shots).entryList({"*.png"}, QDir::Files, QDir::Name);
     EXPECT_EQ(pictures.value(0), "01_login.png");
-    for (const char* name : {"TabSh_1_Start", "TabSh_2_NewTribute", "TabSh_3_Scan", "TabSh_4_Upload", "TabSh_5_Download",
-                             "TabSh_7_OrderSuplies", "TabSh_8_OrderSubmit", "Scan_one_page", "Console", "Scan_feeder_batch", "Settings",
-                             "BugReport"})
+    for (const char* name : {"TabSh_1_Start", "TabSh_2_NewTribute", "TabSh_3_Scan", "TabSh_4_Upload",
+                             "TabSh_5_Download", "TabSh_7_OrderSuplies", "TabSh_8_OrderSubmit", "Themes_tree",
+                             "Scan_one_page", "Console", "Scan_feeder_batch", "Settings", "BugReport"})
         EXPECT_EQ(pictures.filter(QRegularExpression(QString("^\\d+_%1\\.png$").arg(name))).size(), 1)
             << name << ": " << pictures.join(' ').toStdString();
     // The tour's test error was reported, and OK put the report and the screen capture into the
