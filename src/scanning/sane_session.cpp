@@ -212,8 +212,8 @@ struct SaneSession::Private {
 
     DeviceOptions readOptions(SANE_Handle h);
     void runBatch(int id, int handle, bool untilEmpty, std::shared_ptr<BatchHandlers> handlers, QPointer<QObject> target);
-    Read readFrame(SANE_Handle h, const SANE_Parameters& p, int pageNumber, int frame, QByteArray& raw,
-                   SANE_Status& status, const std::function<void(int)>& progress);
+    Read readFrame(SANE_Handle h, const SANE_Parameters& p, int frame, QByteArray& raw, SANE_Status& status,
+                   const std::function<void(int)>& progress);
     void toWindow(int id, std::function<void()> work)
     {
         QMetaObject::invokeMethod(&courier, [this, id, work = std::move(work)] {
@@ -432,8 +432,8 @@ void SaneSession::stopBatch()
 
 bool SaneSession::batchRunning() const { return d->batchRunning; }
 
-SaneSession::Private::Read SaneSession::Private::readFrame(SANE_Handle h, const SANE_Parameters& p, int pageNumber,
-                                                             int frame, QByteArray& raw, SANE_Status& status,
+SaneSession::Private::Read SaneSession::Private::readFrame(SANE_Handle h, const SANE_Parameters& p, int frame,
+                                                             QByteArray& raw, SANE_Status& status,
                                                              const std::function<void(int)>& progress)
 {
     const qsizetype expected = p.lines > 0 ? qsizetype(p.bytes_per_line) * p.lines : -1;
@@ -441,7 +441,6 @@ SaneSession::Private::Read SaneSession::Private::readFrame(SANE_Handle h, const 
     qsizetype filled = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
-    Q_UNUSED(pageNumber);
     for (;;) {
         if (stop) return Read::Stopped;
         if (filled == raw.size()) raw.resize(raw.size() + std::max<qsizetype>(raw.size() / 2, kReadChunk));
@@ -509,7 +508,7 @@ void SaneSession::Private::runBatch(int id, int handle, bool untilEmpty, std::sh
                     if (target && handlers->progress) handlers->progress(page, percent);
                 });
             };
-            switch (readFrame(h, p, page, frame, raw, status, progress)) {
+            switch (readFrame(h, p, frame, raw, status, progress)) {
             case Read::Stopped: api.cancel(h); return;
             case Read::Failed: return fail(page, status, scanStatusText(statusOf(status)));
             case Read::Done: break;
