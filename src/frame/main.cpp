@@ -17,6 +17,7 @@
 #include "frame/admin_dialog.h"
 #include "projects/tribute_pages.h"
 #include "scanning/scan_operation.h"
+#include "projects/upload_page.h"
 #include "service/http_client.h"
 #include "service/login_dialog.h"
 #include "service/session_login.h"
@@ -65,6 +66,7 @@ int run(GuardedApplication& app)
     });
     program.windowSetup.push_back([&ctx, &program](TfMain& main) { installDownloadPage(ctx, main, program.pictures()); });
     program.windowSetup.push_back([&ctx](TfMain& main) { installStorePages(ctx, main); });
+    program.windowSetup.push_back([&ctx](TfMain& main) { installUploadPage(ctx, main); });
     installLoginDialog(ctx, program.pictures());
     program.start(app.arguments().mid(1));
     if (demo) demo->scheduleTour(program);
