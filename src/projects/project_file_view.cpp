@@ -6,6 +6,7 @@
 #include "platform/vl_error.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -44,6 +45,18 @@ private:
     QPointer<ProjectFileView> m_view;
 };
 
+// The desktop's icon for the entry's type; a desktop without an icon theme still shows a file or a
+// folder picture.
+class ThemeIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        const QIcon themed = QFileIconProvider::icon(info);
+        return themed.isNull() ? QFileIconProvider::icon(info.isDir() ? Folder : File) : themed;
+    }
+    using QFileIconProvider::icon;
+};
+
 } // namespace
 
 ProjectFileView::ProjectFileView(AppContext& ctx, const QString& name, bool filesOnly, QWidget* parent)
@@ -51,6 +64,8 @@ ProjectFileView::ProjectFileView(AppContext& ctx, const QString& name, bool file
 {
     setObjectName(name);
     m_model = new QFileSystemModel(this);
+    m_iconProvider = std::make_unique<ThemeIconProvider>();
+    m_model->setIconProvider(m_iconProvider.get());
     m_model->setFilter(filesOnly ? QDir::Files : QDir::AllEntries | QDir::NoDotAndDotDot);
     m_model->setReadOnly(false);  // names are editable; the delegate does the renaming
     setModel(m_model);
@@ -76,6 +91,11 @@ ProjectFileView::ProjectFileView(AppContext& ctx, const QString& name, bool file
     connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         m_ctx.shell->open(m_model->filePath(index));
     });
+}
+
+ProjectFileView::~ProjectFileView()
+{
+    delete m_model;  // before the icon provider it uses
 }
 
 void ProjectFileView::pointAt(const QString& folder)

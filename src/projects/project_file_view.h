@@ -3,6 +3,9 @@
 #include <QString>
 #include <QTreeView>
 
+#include <memory>
+
+class QFileIconProvider;
 class QFileSystemModel;
 
 namespace vl {
@@ -20,6 +23,7 @@ class ProjectFileView final : public QTreeView {
 public:
     // `filesOnly`: the folder's files without its subfolders.
     ProjectFileView(AppContext& ctx, const QString& name, bool filesOnly, QWidget* parent);
+    ~ProjectFileView() override;
 
     // Shows `folder` (ending in "/"). Throws VlError when it is not an existing folder.
     void pointAt(const QString& folder);
@@ -31,6 +35,7 @@ public:
 
 private:
     AppContext& m_ctx;
+    std::unique_ptr<QFileIconProvider> m_iconProvider;  // outlives the model (see the destructor)
     QFileSystemModel* m_model = nullptr;
     QString m_folder;
 };

@@ -2,6 +2,8 @@
 // service: its scripts over real HTTP and the account's FTP space over real FTP.
 #include "projects/upload_page.h"
 
+#include "projects/agree_dialog.h"
+
 #include "support/file_digest.h"
 #include "support/refservice_fixture.h"
 #include "support/tcp_fault_proxy.h"
@@ -390,6 +392,32 @@ TEST_F(UploadPageTest, ANameTheFileListCannotCarryIsNamedAndRenamedInPlaceBefore
 
     EXPECT_EQ(finish(), FinishOutcome::Done) << t.dialogs->texts().join(" | ").toStdString();
     EXPECT_TRUE(QFileInfo::exists(serverFolder() + "Attached_Photos/Mom and Dad.jpg"));
+}
+
+TEST_F(UploadPageTest, TheAgreementDialogOpensOnlyWebLinksInTheDesktopsBrowser)
+{
+    TfAgreeDialog dialog(*t, window.get());
+    EXPECT_EQ(dialog.size(), QSize(672, 393));
+    EXPECT_EQ(dialog.windowTitle(), "");
+    for (const char* name : {"btn_Agree", "btn_Disagree"}) {
+        auto* button = dialog.findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(button->size(), QSize(75, 25)) << name;
+        EXPECT_TRUE(button->font().bold()) << name;
+    }
+
+    dialog.load(QUrl(service.baseUrl() + "ClientAgreement.htm"));
+    EXPECT_TRUE(dialog.browser().toPlainText().contains("Tribute Production Agreement"));
+    for (const char* link : {"https://maker.test/terms", "terms.htm", "mailto:help@maker.test", "file:///etc/passwd",
+                             "javascript:alert(1)"})
+        emit dialog.browser().anchorClicked(QUrl(link));
+    EXPECT_EQ(shell.opened, (QStringList{"https://maker.test/terms", service.baseUrl() + "terms.htm",
+                                         "mailto:help@maker.test"}));
+
+    // A page that cannot be fetched says so in place of the agreement.
+    dialog.load(QUrl(service.baseUrl() + "NoSuchPage.htm"));
+    EXPECT_TRUE(dialog.browser().toPlainText().startsWith("The client agreement could not be loaded from "))
+        << dialog.browser().toPlainText().toStdString();
 }
 
 } // namespace

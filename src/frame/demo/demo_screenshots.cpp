@@ -8,6 +8,7 @@
 #include "frame/demo/tour_support.h"
 #include "frame/demo/tour_themes.h"
 #include "frame/demo/tour_scanning.h"
+#include "frame/demo/tour_submission.h"
 #include "gui/main_pages.h"
 #include "frame/main_window.h"
 #include "frame/vellora_program.h"
@@ -172,6 +173,7 @@ const TourStep kTour[] = {
     tourTribute,
     tourThemes,
     tourScanning,
+    tourSubmission,
     tourCompleted,
     tourStore,
     tourSettings,
