@@ -15,6 +15,7 @@ namespace vl::refservice {
 namespace {
 
 constexpr size_t kKeepAliveRequests = 1000;
+constexpr size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
 std::string joinLines(const ReplyLines& lines)
 {
@@ -31,10 +32,23 @@ std::string joinLines(const ReplyLines& lines)
 
 HttpService::HttpService(const ScriptRegistry& scripts, ServiceContext& service, bool verbose)
 {
+    // The content-reader form: the plain one refuses form bodies over 8 KiB, which a project's file
+    // list or an activity log easily exceeds.
     m_server.Post(R"(/([^/]+))", [&scripts, &service, verbose](const httplib::Request& request,
-                                                                 httplib::Response& response) {
+                                                                 httplib::Response& response,
+                                                                 const httplib::ContentReader& readContent) {
+        std::string body;
+        const bool read = readContent([&body](const char* data, size_t length) {
+            if (body.size() + length > kMaxBodyBytes) return false;
+            body.append(data, length);
+            return true;
+        });
+        if (!read) {
+            response.status = 413;
+            return;
+        }
         const std::string script = request.matches[1];
-        const ScriptRegistry::Outcome outcome = scripts.dispatch(script, request.body, service);
+        const ScriptRegistry::Outcome outcome = scripts.dispatch(script, body, service);
         if (verbose)  // never the body: it carries passwords
             std::cerr << "refservice: POST " << script << " -> " << outcome.httpStatus << ' '
                       << (outcome.lines.empty() ? std::string() : outcome.lines.front()) << std::endl;

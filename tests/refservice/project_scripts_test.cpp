@@ -54,6 +54,14 @@ TEST_F(ServiceTest, SaveProjectAnswersANewIdAndStoresItsFilesAndThemes)
                     .lines,
                 ElementsAre("success"));
     EXPECT_THAT(shown(), HasSubstr("    files: 1\n      6 0 requests.txt\n"));
+
+    // A project of hundreds of photographs: a form body far over 8 KiB is taken whole.
+    std::string many;
+    for (int i = 1000; i < 1400; ++i) many += "2003145728Attached_Photos/photo" + std::to_string(i) + ".jpg;";
+    EXPECT_THAT(post("save_project_files2.php", withIdentity({{"project_id", std::to_string(first)}, {"files", many}}))
+                    .lines,
+                ElementsAre("success"));
+    EXPECT_THAT(shown(), HasSubstr("    files: 400\n      2 3145728 Attached_Photos/photo1000.jpg\n"));
 }
 
 class CompletedFilesTest : public ServiceTest {
