@@ -11,6 +11,7 @@
 #include "projects/project_state.h"
 #include "projects/project_submission.h"
 #include "service/http_client.h"
+#include "transfer/context_transfer.h"
 #include "transfer/ftp_jobs.h"
 
 #include <QApplication>
@@ -158,7 +159,7 @@ FinishTimes submitOnce(vl::AppContext& ctx, vl::ProjectState& state)
     window.showStartPage = [] {};
     window.uploadFolder = [&](const QString& local, const QString& remote, const QString& host, const QString& user,
                               const QString& password) {
-        vl::TransferEnvironment env{*ctx.dialogs, *ctx.clock, ctx.transfer, {}, {}, {}};
+        vl::TransferEnvironment env = vl::transferEnvironment(ctx);
         QElapsedTimer timer;
         timer.start();
         const bool ok = vl::FTPJob_UploadFolder(env, local, remote, host, user, password);

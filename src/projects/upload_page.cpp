@@ -15,6 +15,7 @@
 #include "gui/page_host.h"
 #include "imaging/scan_page.h"
 #include "platform/vl_error.h"
+#include "transfer/context_transfer.h"
 #include "transfer/ftp_jobs.h"
 
 #include <QPlainTextEdit>
@@ -119,9 +120,8 @@ SubmissionWindow UploadPage::submissionWindow()
     window.addProgressLine = [this](const QString& line) { Memo_UplLog->appendPlainText(line); };
     window.uploadFolder = [this](const QString& local, const QString& remote, const QString& host, const QString& user,
                                  const QString& password) {
-        TransferEnvironment env{*m_ctx.dialogs, *m_ctx.clock, m_ctx.transfer,
-                                [this](const QString& line) { LogIt(m_ctx, line); }, m_ctx.OnFTPProgress,
-                                transferTimings};
+        TransferEnvironment env = transferEnvironment(m_ctx);
+        env.timings = transferTimings;
         return FTPJob_UploadFolder(env, local, remote, host, user, password);
     };
     window.restoreWindow = [this] { restoreMainWindow(); };

@@ -62,11 +62,12 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     EXPECT_EQ(vellora.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[page after start] TabSh_5_Download")) << output.toStdString();
     EXPECT_TRUE(output.contains("[status] logged in Vellora Online as rose")) << output.toStdString();
-    // The tour's own messages: the console switched the feeder on; the new account has no completed
-    // projects yet.
+    // The tour's own messages: the console switched the feeder on, the tribute was submitted, and the
+    // new account has no completed projects yet.
     EXPECT_TRUE(output.contains("[info] CAP_FEEDERENABLED set ok as True.")) << output.toStdString();
     // The test scanner's feeder holds ten sheets per opening; the single page before the batch took one.
     EXPECT_TRUE(output.contains("[selected scan] scan0011.jpg")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[info]     Job done!    ")) << output.toStdString();
     EXPECT_TRUE(output.contains("[info] You have no projects ready for download!")) << output.toStdString();
     EXPECT_EQ(output.count("[error]"), output.count("[error] A test error raised by the demo tour"))
         << "the only error is the tour's own test error: " << output.toStdString();
@@ -75,7 +76,8 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     EXPECT_EQ(pictures.value(0), "01_login.png");
     for (const char* name : {"TabSh_1_Start", "TabSh_2_NewTribute", "TabSh_3_Scan", "TabSh_4_Upload",
                              "TabSh_5_Download", "TabSh_7_OrderSuplies", "TabSh_8_OrderSubmit", "Themes_tree",
-                             "Scan_one_page", "Console", "Scan_feeder_batch", "Settings", "BugReport"})
+                             "Scan_one_page", "Console", "Scan_feeder_batch", "Upload_project", "AgreeDialog",
+                             "Submitted_TabSh_1_Start", "Settings", "BugReport"})
         EXPECT_EQ(pictures.filter(QRegularExpression(QString("^\\d+_%1\\.png$").arg(name))).size(), 1)
             << name << ": " << pictures.join(' ').toStdString();
     // The tour's test error was reported, and OK put the report and the screen capture into the
