@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -15,7 +16,6 @@ namespace vl::refservice {
 namespace {
 
 constexpr size_t kKeepAliveRequests = 1000;
-constexpr size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
 std::string joinLines(const ReplyLines& lines)
 {
@@ -28,27 +28,51 @@ std::string joinLines(const ReplyLines& lines)
     return text;
 }
 
+// Far above any real form (a long activity log, a file list of thousands of scans), and still a
+// bound on what one request may make the service hold.
+constexpr size_t kMaxFormBodyBytes = size_t(64) * 1024 * 1024;
+
+struct FormBodyRead {
+    std::optional<std::string> body;  // empty when the body was refused
+    int refusedStatus = 0;
+    std::string refusedReason;
+};
+
+// Reads the body through the content reader: httplib's plain handlers refuse every form body over
+// 8 KiB before the handler runs. What goes beyond the limit is read and dropped, so that the client
+// gets to see the refusal instead of a connection closed while it sends.
+FormBodyRead readFormBody(const httplib::ContentReader& reader)
+{
+    std::string body;
+    bool overLimit = false;
+    const bool complete = reader([&](const char* data, size_t length) {
+        overLimit = overLimit || length > kMaxFormBodyBytes - body.size();
+        if (!overLimit) body.append(data, length);
+        return true;
+    });
+    if (overLimit)
+        return {std::nullopt, 413, "request body over " + std::to_string(kMaxFormBodyBytes / (1024 * 1024)) + " MB"};
+    if (!complete)
+        return {std::nullopt, 400, "incomplete request body"};
+    return {std::move(body), 0, {}};
+}
+
 } // namespace
 
 HttpService::HttpService(const ScriptRegistry& scripts, ServiceContext& service, bool verbose)
 {
-    // The content-reader form: the plain one refuses form bodies over 8 KiB, which a project's file
-    // list or an activity log easily exceeds.
     m_server.Post(R"(/([^/]+))", [&scripts, &service, verbose](const httplib::Request& request,
                                                                  httplib::Response& response,
-                                                                 const httplib::ContentReader& readContent) {
-        std::string body;
-        const bool read = readContent([&body](const char* data, size_t length) {
-            if (body.size() + length > kMaxBodyBytes) return false;
-            body.append(data, length);
-            return true;
-        });
-        if (!read) {
-            response.status = 413;
+                                                                 const httplib::ContentReader& reader) {
+        const std::string script = request.matches[1];
+        const FormBodyRead read = readFormBody(reader);
+        if (!read.body) {
+            std::cerr << "refservice: POST " << script << " refused: " << read.refusedReason << std::endl;
+            response.status = read.refusedStatus;
+            response.set_content(joinLines(errorReply(read.refusedReason)), "text/plain");
             return;
         }
-        const std::string script = request.matches[1];
-        const ScriptRegistry::Outcome outcome = scripts.dispatch(script, body, service);
+        const ScriptRegistry::Outcome outcome = scripts.dispatch(script, *read.body, service);
         if (verbose)  // never the body: it carries passwords
             std::cerr << "refservice: POST " << script << " -> " << outcome.httpStatus << ' '
                       << (outcome.lines.empty() ? std::string() : outcome.lines.front()) << std::endl;

@@ -216,6 +216,12 @@ bool withinAllocationLimit(const jpeg_decompress_struct& cinfo, RowLayout layout
 
 } // namespace
 
+bool pictureFileTooLarge(qint64 bytes)
+{
+    const int limitMb = QImageReader::allocationLimit();
+    return limitMb > 0 && bytes > qint64(limitMb) * 1024 * 1024;
+}
+
 bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path)
 {
     const QByteArray bytes = encodeJpeg(bitmap);
@@ -251,7 +257,7 @@ QImage decodeJpegScaled(const QByteArray& data, QSize atLeast)
 QImage readJpegScaled(const QString& path, QSize atLeast)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly) || pictureFileTooLarge(file.size())) return {};
     return decodeJpegScaled(file.readAll(), atLeast);
 }
 

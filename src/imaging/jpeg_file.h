@@ -19,6 +19,10 @@ QImage readJpegScaled(const QString& path, QSize atLeast);
 // The same decode from bytes already in memory. An `atLeast` larger than the picture gives full size.
 QImage decodeJpegScaled(const QByteArray& data, QSize atLeast);
 
+// A picture file is read whole before it is decoded; one larger than the decoder's allocation limit
+// (QImageReader::allocationLimit) is refused unread, as its pixels would be.
+bool pictureFileTooLarge(qint64 bytes);
+
 // True when `data` starts with a JPEG start-of-image marker.
 bool looksLikeJpeg(const QByteArray& data);
 

@@ -36,6 +36,7 @@ QImage decodePicture(const QString& path, QSize thumbnailSize)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     if (looksLikeJpeg(file.peek(3))) {
+        if (pictureFileTooLarge(file.size())) return {};
         const QSize atLeast = thumbnailSize.isValid() ? thumbnailSize : QSize(kMaxPictureSide, kMaxPictureSide);
         return decodeJpegScaled(file.readAll(), atLeast);
     }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -23,12 +24,17 @@ void initCurlOnce()
 
 using Clock = std::chrono::steady_clock;
 
+// Redirections followed within one origin before the post counts as failed.
+constexpr int kMaxRedirections = 10;
+
 // Everything one transfer writes to, owned by the calling thread and filled by the worker.
 struct Transfer {
     QByteArray body;
     int statusCode = 0;
     QString reasonPhrase;
     const std::atomic_bool* abort = nullptr;
+    qint64 maxBodyBytes = 0;
+    bool bodyTooLarge = false;
 
     // Read time-out: the time since a byte last moved either way.
     std::chrono::milliseconds readTimeout{0};
@@ -39,7 +45,13 @@ struct Transfer {
 
 size_t onBody(char* data, size_t size, size_t count, void* userdata)
 {
-    static_cast<Transfer*>(userdata)->body.append(data, static_cast<qsizetype>(size * count));
+    auto* transfer = static_cast<Transfer*>(userdata);
+    const auto length = static_cast<qsizetype>(size * count);
+    if (transfer->body.size() + length > transfer->maxBodyBytes) {
+        transfer->bodyTooLarge = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    transfer->body.append(data, length);
     return size * count;
 }
 
@@ -100,6 +112,17 @@ bool isFailureStatus(int status)
     return status > 399 && status != 401 && status != 407;
 }
 
+// Scheme, host and port, with the scheme's default port filled in.
+QString originOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
+           + QString::number(url.port(defaultPort));
+}
+
+QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
 } // namespace
 
 CookieShare::CookieShare()
@@ -134,9 +157,14 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
     initCurlOnce();
     Transfer transfer;
     transfer.abort = &abort;
+    transfer.maxBodyBytes = post.maxReplyBytes;
     transfer.readTimeout = std::chrono::milliseconds(post.readTimeoutMs);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURLcode rc = CURLE_OK;
+
+    // Where a refused redirection pointed (its origin only: the rest may carry anything).
+    QString refusedOrigin;
+    bool tooManyRedirections = false;
 
     blocking_call([&] {
         struct EndNotice {
@@ -153,21 +181,15 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
         }
         const auto headers = requestHeaders(post);
         CURL* h = easy.get();
-        curl_easy_setopt(h, CURLOPT_URL, post.url.constData());
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
                          post.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-        if (post.get) {
-            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        } else {
-            curl_easy_setopt(h, CURLOPT_POST, 1L);
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, post.body.constData());
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
-        }
         curl_easy_setopt(h, CURLOPT_USERAGENT, post.userAgent.constData());
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        // Redirections are followed below, one at a time, so that none leaves the service's origin.
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(post.maxReplyBytes));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -180,20 +202,59 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
             curl_easy_setopt(h, CURLOPT_SHARE, static_cast<CURLSH*>(post.cookies->handle()));
             curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, reads no file
         }
-        rc = curl_easy_perform(h);
+
+        const QString origin = originOf(QUrl(QString::fromUtf8(post.url)));
+        QByteArray url = post.url;
+        bool asPost = !post.get;
+        for (int redirections = 0;; ++redirections) {
+            transfer.body.clear();
+            curl_easy_setopt(h, CURLOPT_URL, url.constData());
+            if (asPost) {
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDS, post.body.constData());
+                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+            } else {
+                curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+            }
+            rc = curl_easy_perform(h);
+            char* location = nullptr;
+            if (rc != CURLE_OK || curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+                return;
+            const QByteArray next(location);
+            if (originOf(QUrl(QString::fromUtf8(next))) != origin) {
+                refusedOrigin = originOf(QUrl(QString::fromUtf8(next)));
+                return;
+            }
+            if (redirections == kMaxRedirections) {
+                tooManyRedirections = true;
+                return;
+            }
+            url = next;
+            // 307 and 308 repeat the post; the others continue with a GET, as browsers do.
+            if (transfer.statusCode != 307 && transfer.statusCode != 308) asPost = false;
+        }
     });
 
     HttpResult result;
     if (rc != CURLE_OK) {
         if (transfer.timedOut)
             result.errorText = QStringLiteral("Read timed out.");
+        else if (transfer.bodyTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+            result.errorText = QStringLiteral("The reply is larger than %1 MB").arg(megabytes(post.maxReplyBytes));
         else
             result.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         return result;
     }
-    result.body = std::move(transfer.body);
     result.statusCode = transfer.statusCode;
     result.reasonPhrase = transfer.reasonPhrase;
+    if (!refusedOrigin.isEmpty() || tooManyRedirections) {
+        result.errorText = tooManyRedirections
+                               ? QStringLiteral("More than %1 redirections").arg(kMaxRedirections)
+                               : QStringLiteral("Redirection to %1 refused: the request stays with %2")
+                                     .arg(refusedOrigin, originOf(QUrl(QString::fromUtf8(post.url))));
+        return result;
+    }
+    result.body = std::move(transfer.body);
     result.ok = !isFailureStatus(result.statusCode);
     if (!result.ok) result.errorText = result.reasonPhrase;
     return result;

@@ -31,6 +31,10 @@ private:
     std::array<std::mutex, 8> m_locks;  // one per libcurl lock-data kind
 };
 
+// Far above any reply of the service (the longest are catalogue lists), so that a misbehaving
+// server cannot make the program hold gigabytes.
+inline constexpr qint64 kMaxReplyBytes = qint64(64) * 1024 * 1024;
+
 // What differs between the two clients; everything else about a form post is the same.
 struct FormPost {
     QByteArray url;
@@ -41,17 +45,19 @@ struct FormPost {
     bool get = false;                  // a plain GET: no body, no form content type
     bool noCacheHeaders = false;       // "Pragma: no-cache" and "Cache-Control: no-cache"
     int readTimeoutMs = 0;             // fails with "Read timed out." after so long without a byte; 0 = never
+    qint64 maxReplyBytes = kMaxReplyBytes;  // a longer reply fails the post
     CookieShare* cookies = nullptr;    // null = no cookies at all
     // Called on the worker as soon as the transfer has ended, before the caller's event loop returns:
     // a caller waiting inside that loop for the client to turn idle must not wait for its own return.
     std::function<void()> transferEnded;
 };
 
-// Posts `post.body` as application/x-www-form-urlencoded (or, with `get`, fetches the URL) and
-// follows redirections. The transfer
-// runs through blocking_call, so the calling thread keeps processing events; setting `abort` ends
-// it. A transport error gives its libcurl text with status 0; an HTTP status above 399 other than
-// 401 and 407 gives the reason phrase as error text.
+// Posts `post.body` as application/x-www-form-urlencoded (or, with `get`, fetches the URL). The
+// transfer runs through blocking_call, so the calling thread keeps processing events; setting `abort`
+// ends it. A transport error gives its libcurl text with status 0; an HTTP status above 399 other
+// than 401 and 407 gives the reason phrase as error text. Redirections are followed only within the
+// URL's own scheme, host and port (307 and 308 repeat a post, the others continue with a GET); one
+// elsewhere fails the request, with the redirection's status, so a body never goes to another server.
 HttpResult postForm(const FormPost& post, const std::atomic_bool& abort);
 
 } // namespace vl::curl

@@ -25,6 +25,8 @@ constexpr long kBufferBytes = 256 * 1024;
 constexpr long kIdleConnectionAgeSeconds = 24 * 3600;  // an idle session must not be silently replaced
 constexpr int kLoopPollMs = 100;
 constexpr int kLivenessPollMs = 50;
+// No file system keeps a longer name; a longer "name" is not a listing.
+constexpr qsizetype kMaxListedNameBytes = 4096;
 
 qint64 steadyMs()
 {
@@ -109,6 +111,14 @@ public:
     curl_socket_t lastSocket = CURL_SOCKET_BAD;
 };
 
+struct NameListing {
+    QByteArray text;
+    int maxNames = 0;
+    int lines = 0;
+    qsizetype lineLength = 0;
+    bool overLimit = false;
+};
+
 struct FtpClient::Request {
     QByteArray url;
     bool noBody = false;
@@ -119,7 +129,7 @@ struct FtpClient::Request {
     std::FILE* upload = nullptr;
     qint64 uploadSize = -1;
     std::FILE* download = nullptr;
-    QByteArray* body = nullptr;  // collects the data of a listing
+    NameListing* listing = nullptr;  // collects the data of a listing
     qint64 resumeFrom = 0;
 
     // Results.
@@ -153,9 +163,23 @@ size_t writeToFile(char* data, size_t size, size_t count, void* file)
     return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
 }
 
-size_t appendToBody(char* data, size_t size, size_t count, void* body)
+// Takes a listing in up to its limits; beyond them libcurl is told to stop (a write error).
+size_t appendToListing(char* data, size_t size, size_t count, void* listing)
 {
-    static_cast<QByteArray*>(body)->append(data, static_cast<qsizetype>(size * count));
+    auto* l = static_cast<NameListing*>(listing);
+    const auto length = static_cast<qsizetype>(size * count);
+    for (qsizetype i = 0; i < length; ++i) {
+        if (data[i] == '\n') {
+            ++l->lines;
+            l->lineLength = 0;
+        } else if (++l->lineLength > kMaxListedNameBytes) {
+            l->overLimit = true;
+        }
+    }
+    // A last name without its line break counts too.
+    if (l->lines + (l->lineLength > 0 ? 1 : 0) > l->maxNames) l->overLimit = true;
+    if (l->overLimit) return 0;
+    l->text.append(data, length);
     return size * count;
 }
 
@@ -230,9 +254,9 @@ void FtpClient::configure(Request& request)
     if (request.download) {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeToFile);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.download);
-    } else if (request.body) {
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.body);
+    } else if (request.listing) {
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToListing);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.listing);
     } else {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discardData);
     }
@@ -518,14 +542,22 @@ bool FtpClient::size(const QString& remoteDir, const QString& remoteName)
 
 bool FtpClient::listNames(const QString& remoteDir, QStringList& names)
 {
-    QByteArray body;
+    NameListing listing;
+    listing.maxNames = m_maxListedNames;
     Request request;
     request.url = urlFor(remoteDir).toUtf8();
     request.listOnly = true;
-    request.body = &body;
-    if (!perform(request)) return false;
+    request.listing = &listing;
+    if (!perform(request)) {
+        if (listing.overLimit)
+            m_lastError = QStringLiteral("The listing of %1 is longer than %2 names of at most %3 bytes")
+                              .arg(remoteDir)
+                              .arg(m_maxListedNames)
+                              .arg(kMaxListedNameBytes);
+        return false;
+    }
     m_currentDir = remoteDir;
-    for (const QByteArray& line : body.split('\n')) {
+    for (const QByteArray& line : listing.text.split('\n')) {
         const QByteArray name = line.endsWith('\r') ? line.chopped(1) : line;
         if (!name.isEmpty()) names << QString::fromUtf8(name);
     }

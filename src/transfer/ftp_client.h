@@ -10,6 +10,9 @@
 
 namespace vl {
 
+// Far beyond any folder of the service, and a bound on what a listing may make the program hold.
+inline constexpr int kMaxListedNames = 1'000'000;
+
 // Where and as whom an FTP session logs in. `host` may carry a ":port" suffix (default 21).
 struct FtpEndpoint {
     QString host;
@@ -54,8 +57,10 @@ public:
     bool retrieveFromOffset(const QString& remoteDir, const QString& remoteName, const QString& localPath);
     // SIZE; the answer is `sizeResult()`.
     bool size(const QString& remoteDir, const QString& remoteName);
-    // The entry names of a folder (NLST), appended to `names` in the server's order.
+    // The entry names of a folder (NLST), appended to `names` in the server's order. A listing of
+    // more names than the limit (or with a line longer than any name) fails and adds nothing.
     bool listNames(const QString& remoteDir, QStringList& names);
+    void setListingLimit(int names) { m_maxListedNames = names; }
     bool quit();
 
     // Closes the data and control connections at once; callable from any thread while a call waits.
@@ -90,6 +95,7 @@ private:
     FtpEndpoint m_endpoint;
     bool m_passive = true;
     int m_stepTimeoutSeconds = 15;
+    int m_maxListedNames = kMaxListedNames;
     std::function<void(qint64)> m_onProgress;
 
     std::atomic<bool> m_aborted{false};

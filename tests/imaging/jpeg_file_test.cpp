@@ -1,4 +1,5 @@
 #include "imaging/jpeg_file.h"
+#include "imaging/thumbnail_cache.h"
 #include "jpeg_test_pictures.h"
 #include "platform/vl_error.h"
 #include "support/test_env.h"
@@ -114,6 +115,23 @@ TEST_F(JpegFileTest, KeepsQtsAllocationLimitForTheDecodedSize)
     QImageReader::setAllocationLimit(savedLimit);
     EXPECT_TRUE(full.isNull());
     EXPECT_EQ(reduced.size(), QSize(200, 150));
+}
+
+// A file is read whole before decoding, so its size is checked first against the same limit.
+TEST_F(JpegFileTest, AFileLargerThanTheAllocationLimitIsNotRead)
+{
+    const QByteArray jpeg = test::encodeGrayJpeg(64, 48, 128);
+    writeFile(dir + "padded.jpg", jpeg + QByteArray(1024 * 1024, '\0'));  // decoders stop at the end marker
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const QImage refused = readJpegScaled(dir + "padded.jpg", {64, 48});
+    const QImage refusedAsPicture = readPicture(dir + "padded.jpg");
+    QImageReader::setAllocationLimit(2);
+    const QImage read = readJpegScaled(dir + "padded.jpg", {64, 48});
+    QImageReader::setAllocationLimit(savedLimit);
+    EXPECT_TRUE(refused.isNull());
+    EXPECT_TRUE(refusedAsPicture.isNull());
+    EXPECT_EQ(read.size(), QSize(64, 48));
 }
 
 TEST_F(JpegFileTest, DamagedOrMissingFilesGiveANullPicture)

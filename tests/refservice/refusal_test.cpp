@@ -154,5 +154,14 @@ TEST_F(ServiceTest, GarbageBodiesAndPathsDoNotStopTheService)
     EXPECT_THAT(post("get_themes2.php", withIdentity({})).lines, ElementsAre("success"));
 }
 
+TEST_F(ServiceTest, ABodyOverSixtyFourMegabytesIsRefusedWithAReason)
+{
+    const std::string body = formBody(withIdentity({})) + "&log_as_str=" + std::string(64 * 1024 * 1024, 'x');
+    const ScriptReply refused = postScript(service.httpPort(), "upload_user_log2.php", body);
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_THAT(refused.lines, ElementsAre("error", "request body over 64 MB"));
+    EXPECT_THAT(post("get_themes2.php", withIdentity({})).lines, ElementsAre("success"));
+}
+
 } // namespace
 } // namespace vl::test

@@ -43,6 +43,19 @@ TEST_F(EndpointsTest, SaveProjectSendsTheTributeAndTakesTheNewProjectId)
     EXPECT_NE(secondId, projectId);
 }
 
+TEST_F(EndpointsTest, AFileListOfTwoThousandScansIsSaved)
+{
+    const qint64 projectId = registerProject();
+    QString files;
+    for (int i = 1; i <= 2000; ++i)
+        files += QStringLiteral("6000123456Scanned_Photos/Anna_&_Bo_Lind_%1.jpg;").arg(i, 4, 10, QLatin1Char('0'));
+    ASSERT_GT(files.size(), 8192);
+
+    EXPECT_TRUE(SaveProjectFiles_db(*t, projectId, files)) << shownTexts().join("|").toStdString();
+    const QString shown = service.show("harbor");
+    EXPECT_TRUE(shown.contains("files: 2000\n")) << shown.left(2000).toStdString();
+}
+
 TEST_F(EndpointsTest, SendMailSendsTheNinePiecesToTheNotificationAddresses)
 {
     EXPECT_TRUE(SendMail_db(*t, sampleTribute(), "family@lind.test, eva@lind.test"));

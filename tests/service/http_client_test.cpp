@@ -95,20 +95,86 @@ TEST(HttpClient, StatusDecidesFailureExceptForAuthenticationChallenges)
     }
 }
 
-TEST(HttpClient, FollowsRedirections)
+// Redirections stay with the origin the post was sent to: elsewhere the body (which carries the
+// password) would be handed to another server.
+TEST(HttpClient, FollowsRedirectionsOnlyWithinTheSameOrigin)
 {
     RawHttpServer server;
-    server.queueReply(RawHttpServer::reply(302, "Found", "", "Location: /moved.php\r\n"));
-    server.queueReply(RawHttpServer::reply(200, "OK", "success"));
+    RawHttpServer elsewhere;
+    const QByteArray here = "http://127.0.0.1:" + QByteArray::number(server.port());
+    struct Case {
+        const char* what;
+        QList<QByteArray> locations;  // one redirection reply each, then "success"
+        int status;                   // of the redirection
+        QByteArray secondRequestLine; // empty: the post stops after the first reply
+        QString errorText;
+    };
+    const Case cases[] = {
+        {"relative, 302 continues with a GET", {"/moved.php"}, 302, "GET /moved.php HTTP/1.0", {}},
+        {"absolute, 307 repeats the post", {here + "/moved.php"}, 307, "POST /moved.php HTTP/1.0", {}},
+        {"another port", {"http://127.0.0.1:" + QByteArray::number(elsewhere.port()) + "/x.php"}, 307, {},
+         QStringLiteral("Redirection to http://127.0.0.1:%1 refused: the request stays with http://127.0.0.1:%2")
+             .arg(elsewhere.port())
+             .arg(server.port())},
+        {"another host name", {"http://localhost:" + QByteArray::number(server.port()) + "/x.php"}, 307, {},
+         QStringLiteral("Redirection to http://localhost:%1 refused: the request stays with http://127.0.0.1:%1")
+             .arg(server.port())},
+        {"another scheme", {"https://127.0.0.1:" + QByteArray::number(server.port()) + "/x.php"}, 308, {},
+         QStringLiteral("Redirection to https://127.0.0.1:%1 refused: the request stays with http://127.0.0.1:%1")
+             .arg(server.port())},
+        {"eleven in a row", QList<QByteArray>(11, "/again.php"), 307, "POST /again.php HTTP/1.0",
+         QStringLiteral("More than 10 redirections")},
+    };
     HttpClient client;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = server.requests().size();
+        for (const QByteArray& location : c.locations)
+            server.queueReply(RawHttpServer::reply(c.status, "Moved", "", "Location: " + location + "\r\n"));
 
-    const HttpResult result = client.post(server.url(QStringLiteral("/old.php")), "&uid=1");
+        const HttpResult result = client.post(server.url(QStringLiteral("/old.php")), "&u=rose&p=secret");
 
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.statusCode, 200);
-    EXPECT_EQ(result.body, "success");
-    ASSERT_EQ(server.requests().size(), 2);
-    EXPECT_TRUE(ParsedRequest::parse(server.requests()[1]).requestLine.contains(" /moved.php HTTP/1.0"));
+        const QList<QByteArray> requests = server.requests().mid(before);
+        EXPECT_EQ(result.ok, c.errorText.isEmpty());
+        EXPECT_EQ(result.errorText, c.errorText);
+        if (c.errorText.isEmpty()) {
+            EXPECT_EQ(result.statusCode, 200);
+            EXPECT_EQ(result.body, "success");
+        } else {
+            EXPECT_EQ(result.statusCode, c.status);
+            EXPECT_TRUE(result.body.isEmpty());
+        }
+        // Every queued redirection is followed unless refused; the eleventh is not.
+        ASSERT_EQ(requests.size(), c.secondRequestLine.isEmpty() ? 1 : qMin<qsizetype>(c.locations.size(), 10) + 1);
+        if (!c.secondRequestLine.isEmpty()) {
+            const ParsedRequest second = ParsedRequest::parse(requests[1]);
+            EXPECT_EQ(second.requestLine, c.secondRequestLine);
+            EXPECT_EQ(second.body, c.secondRequestLine.startsWith("POST") ? "&u=rose&p=secret" : "");
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// Replies far beyond anything the service sends fail the post, whether their length is announced
+// or only shows while they arrive.
+TEST(HttpClient, AReplyOverSixtyFourMegabytesFailsThePost)
+{
+    RawHttpServer server;
+    const QByteArray huge(64 * 1024 * 1024 + 1, 'x');
+    server.queueReply(RawHttpServer::reply(200, "OK", huge));
+    server.queueReply("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + huge);
+    server.queueReply(RawHttpServer::reply(200, "OK", huge.left(64 * 1024 * 1024)));
+    HttpClient client;
+    for (const char* what : {"announced", "unannounced"}) {
+        SCOPED_TRACE(what);
+        const HttpResult result = client.post(server.url(QStringLiteral("/get_themes2.php")), "&uid=1");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errorText, QStringLiteral("The reply is larger than 64 MB"));
+        EXPECT_TRUE(result.body.isEmpty());
+    }
+    const HttpResult atTheLimit = client.post(server.url(QStringLiteral("/get_themes2.php")), "&uid=1");
+    EXPECT_TRUE(atTheLimit.ok) << atTheLimit.errorText.toStdString();
+    EXPECT_EQ(atTheLimit.body.size(), 64 * 1024 * 1024);
 }
 
 TEST(HttpClient, RefusedConnectionIsATransportFailure)

@@ -104,6 +104,21 @@ TEST_F(LogDeliveryTest, TheLogUploadSendsAmpersandsAsDashes)
     EXPECT_TRUE(shown.contains("20260228130405678save_order.php failed: a-b- c;")) << shown.toStdString();
 }
 
+TEST_F(LogDeliveryTest, AMegabyteOfLogReachesTheService)
+{
+    QByteArray log;
+    for (int i = 0; log.size() < 1024 * 1024; ++i)
+        log += "20260228130405678\r\nentry " + QByteArray::number(i) + " of a long day at the funeral home;\r\n";
+    writeFile(logPath(), log);
+
+    EXPECT_TRUE(UploadLog_db(*t));
+    EXPECT_TRUE(t.dialogs->shown().empty()) << t.dialogs->texts().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(logPath()));
+    const QString shown = service.show("rose");
+    const QByteArray lastEntry = log.mid(log.lastIndexOf("entry "), 20);
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(lastEntry))) << lastEntry.toStdString();
+}
+
 TEST_F(LogDeliveryTest, NothingToSendOrNotLoggedIn)
 {
     EXPECT_FALSE(UploadEvents_db(*t)) << "no journal";

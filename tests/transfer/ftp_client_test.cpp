@@ -2,6 +2,7 @@
 #include "support/ftp_server_fixture.h"
 #include "transfer/ftp_client.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,23 @@ TEST_F(FtpClientTest, RetrieveFromOffsetAppendsTheRestAndReportsCountsFromTheOff
     ASSERT_FALSE(counts.empty());
     EXPECT_GT(counts.front(), 400 * 1000);
     EXPECT_EQ(counts.back(), 1000 * 1000);
+}
+
+TEST_F(FtpClientTest, AListingOverTheLimitFailsAndAddsNothing)
+{
+    QDir().mkpath(server.serverRoot() + "/many");
+    for (int i = 0; i < 5; ++i) test::writeFile(server.serverRoot() + QStringLiteral("/many/f%1").arg(i), "x");
+    ASSERT_TRUE(client.connectAndLogin());
+
+    QStringList names{"kept"};
+    client.setListingLimit(4);
+    EXPECT_FALSE(client.listNames("/many", names));
+    EXPECT_EQ(names, QStringList{"kept"});
+    EXPECT_EQ(client.lastError(), "The listing of /many is longer than 4 names of at most 4096 bytes");
+
+    client.setListingLimit(5);
+    ASSERT_TRUE(client.listNames("/many", names)) << client.lastError().toStdString();
+    EXPECT_EQ(names.size(), 6);
 }
 
 TEST_F(FtpClientTest, FailuresCarryTheErrorAndCodeButNeverTheCredentials)
