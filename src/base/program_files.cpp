@@ -2,6 +2,7 @@
 
 #include "base/app_context.h"
 #include "platform/app_paths.h"
+#include "platform/atomic_file.h"
 #include "platform/vl_error.h"
 
 #include <QFile>
@@ -26,9 +27,10 @@ void locateProgram(AppContext& ctx)
 
 void appendToFile(const QString& path, const QByteArray& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw VlError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QFile file;
+    QString error;
+    if (!openForAppendNoFollow(file, path, error))  // a link planted in the log's place is not followed
+        throw VlError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
     if (file.write(text) != text.size())
         throw VlError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
     file.close();  // a failure to close is ignored

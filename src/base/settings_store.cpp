@@ -84,8 +84,8 @@ bool InitSettings(AppContext& ctx)
     s.AppDir = withTrailingSeparator(ctx.executableDir);
     createIfMissing(configFilePath(ctx));
 
-    ClearFolder(workingAttachmentsRoot(ctx));
-    ClearFolder(thumbnailCacheFolder(s.AppDir));
+    ClearFolder(workingAttachmentsRoot(ctx), s.AppDir);
+    ClearFolder(thumbnailCacheFolder(s.AppDir), s.AppDir);
     QDir().mkpath(thumbnailCacheFolder(s.AppDir));
 
     const IniFile ini(configFilePath(ctx));

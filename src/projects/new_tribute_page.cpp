@@ -300,7 +300,7 @@ void NewTributePage::NextClick()
         copyReplacing(obituary.filePath(), folder + obituary.fileName());
     if (!m_state.TempAttachDir.isEmpty()) {
         moveFolderFiles(m_state.TempAttachDir, attachedPhotosFolder(folder));
-        ClearFolder(workingAttachmentsRoot(m_ctx));
+        ClearFolder(workingAttachmentsRoot(m_ctx), m_ctx.settings.AppDir);
     }
 
     TTribute_Entry& tribute = m_state.CurrentTribute;

@@ -1,4 +1,5 @@
 #include "base/activity_log.h"
+#include "base/event_journal.h"
 #include "base/support_file_versions.h"
 
 #include "support/test_context.h"
@@ -53,6 +54,34 @@ TEST(ActivityLog, AWriteFailureReachesTheMainProgramButNotTheAgent)
     EXPECT_ANY_THROW(LogIt(*t, "lost"));
     t->policy = ProgramPolicy::agent();
     EXPECT_NO_THROW(LogIt(*t, "lost"));
+}
+
+// A link planted in place of the log or the journal would make the program append wherever it
+// points (a file of the user's, a file of another account): it is refused like any unwritable file.
+TEST(ActivityLog, LogAndJournalAppendsDoNotFollowALinkInTheirPlace)
+{
+    TestEnv env;
+    TestContext t(env);
+    const QString target = env.root() + "elsewhere.txt";
+    QFile::remove(target);
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("theirs\n");
+    }
+    for (const char* name : {"log.log", "events.log"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::link(target, env.appDir() + name));
+    }
+    try {
+        LogIt(*t, "entry");
+        ADD_FAILURE() << "the log append followed the link";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Cannot open file \"%1log.log\". It is a symbolic link.").arg(env.appDir()));
+    }
+    EXPECT_ANY_THROW(Log_Event(*t, Event::ProgramStarted));
+    EXPECT_EQ(readAll(target), "theirs\n");
 }
 
 TEST(ActivityLog, SupportLibraryVersionsAreLoggedForTheLibrariesFound)
