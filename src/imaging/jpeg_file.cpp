@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kJpegQuality = 100;
 constexpr int kMaxJpegSide = 65500;  // the format's own limit
+constexpr qsizetype kMaxCommentBytes = 65533;  // a marker segment's length field counts itself too
 
 // libjpeg reports a fatal error through error_exit, which must not return (its default ends the
 // process). We jump back to the step that was running. Each step is a small function that sets its
@@ -71,8 +72,8 @@ QImage opaqueRgb(const QImage& bitmap)
 }
 
 // Fills `*out` (malloc'ed by libjpeg, also on failure) with the JPEG stream of the RGB888 rows.
-bool compressRows(jpeg_compress_struct& cinfo, ErrorTrap& trap, const QImage& rgb, unsigned char** out,
-                  unsigned long* outSize)
+bool compressRows(jpeg_compress_struct& cinfo, ErrorTrap& trap, const QImage& rgb, const QByteArray& comment,
+                  unsigned char** out, unsigned long* outSize)
 {
     if (setjmp(trap.jump)) return false;
     jpeg_create_compress(&cinfo);
@@ -89,6 +90,9 @@ bool compressRows(jpeg_compress_struct& cinfo, ErrorTrap& trap, const QImage& rg
         cinfo.comp_info[c].v_samp_factor = 1;
     }
     jpeg_start_compress(&cinfo, TRUE);
+    if (!comment.isEmpty())
+        jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(comment.constData()),
+                          static_cast<unsigned int>(comment.size()));
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
@@ -97,8 +101,9 @@ bool compressRows(jpeg_compress_struct& cinfo, ErrorTrap& trap, const QImage& rg
     return true;
 }
 
-QByteArray encodeJpeg(const QImage& bitmap)
+QByteArray encodeJpeg(const QImage& bitmap, const QByteArray& comment)
 {
+    if (comment.size() > kMaxCommentBytes) throw VlError(QStringLiteral("JPEG encoding failed: the comment is too long"));
     if (bitmap.isNull()) throw VlError(QStringLiteral("JPEG encoding failed: the picture is empty"));
     if (bitmap.width() > kMaxJpegSide || bitmap.height() > kMaxJpegSide)
         throw VlError(QStringLiteral("JPEG encoding failed: the picture is too large"));
@@ -110,7 +115,7 @@ QByteArray encodeJpeg(const QImage& bitmap)
     cinfo.err = installTrap(trap);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool ok = compressRows(cinfo, trap, rgb, &buffer, &size);
+    const bool ok = compressRows(cinfo, trap, rgb, comment, &buffer, &size);
     jpeg_destroy_compress(&cinfo);
     QByteArray bytes;
     if (ok) bytes = QByteArray(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
@@ -222,14 +227,35 @@ bool pictureFileTooLarge(qint64 bytes)
     return limitMb > 0 && bytes > qint64(limitMb) * 1024 * 1024;
 }
 
-bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path)
+bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path, const QByteArray& comment)
 {
-    const QByteArray bytes = encodeJpeg(bitmap);
+    const QByteArray bytes = encodeJpeg(bitmap, comment);
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw VlError(QStringLiteral("Cannot write the file \"%1\": %2").arg(path, file.errorString()));
     return true;
+}
+
+QByteArray readJpegComment(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // The segments before the picture data, up to the first comment: two bytes of marker, two of length.
+    if (file.read(2) != QByteArray("\xFF\xD8", 2)) return {};
+    for (;;) {
+        const QByteArray head = file.read(4);
+        if (head.size() < 4 || static_cast<uchar>(head[0]) != 0xFF) return {};
+        const auto marker = static_cast<uchar>(head[1]);
+        if (marker == 0xDA || marker == 0xD9) return {};  // start of scan or end of picture: no comment
+        const int length = (static_cast<uchar>(head[2]) << 8) | static_cast<uchar>(head[3]);
+        if (length < 2) return {};
+        if (marker == 0xFE) {
+            const QByteArray comment = file.read(length - 2);
+            return comment.size() == length - 2 ? comment : QByteArray();
+        }
+        if (!file.seek(file.pos() + length - 2)) return {};
+    }
 }
 
 bool looksLikeJpeg(const QByteArray& data)

@@ -8,8 +8,13 @@
 namespace vl {
 
 // Encodes `bitmap` as a JPEG file at quality 100 with full colour detail (no chroma subsampling) and
-// writes it to `path`, replacing any file there. Throws VlError when encoding or writing fails.
-bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path);
+// writes it to `path`, replacing any file there. A non-empty `comment` (at most 65533 bytes) goes into
+// the file as a comment segment. Throws VlError when encoding or writing fails.
+bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path, const QByteArray& comment = {});
+
+// The first comment segment of a JPEG file, read from its header only; empty when there is none or
+// the file is no JPEG.
+QByteArray readJpegComment(const QString& path);
 
 // Decodes a JPEG file at the smallest DCT scale (1/8, 1/4, 1/2 or 1/1) whose result is still at least
 // `atLeast` in both directions, so a thumbnail never pays for the full picture. A null image when the

@@ -45,11 +45,13 @@ const TileNames& namesOf(StripKind kind)
 
 QColor stripColour(StripKind kind) { return kind == StripKind::Attachments ? QColor(Qt::white) : QColor(128, 128, 128); }
 
+// Through QImage: QPixmap::load would hand back a cached copy for a thumbnail that was remade within
+// the same second at the same size.
 QPixmap loadPicture(const QString& path)
 {
-    QPixmap picture;
+    QImage picture;
     if (!picture.load(path)) throw VlError(QStringLiteral("Cannot load the picture \"%1\"").arg(path));
-    return picture;
+    return QPixmap::fromImage(picture);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ struct ThumbnailBatch::State {
         const Job job = jobs[index];
         lock.unlock();
         try {
-            if (!QFile::exists(job.cacheFile)) makeThumbnail(job.picturePath, job.cacheFile);
+            if (!thumbnailIsCurrent(job.picturePath, job.cacheFile)) makeThumbnail(job.picturePath, job.cacheFile);
         } catch (...) {
             // Like an unreadable picture: no cache file, the tile shows the placeholder.
         }
@@ -43,8 +43,8 @@ struct ThumbnailBatch::State {
         stepDone.notify_all();
     }
 
-    // Workers only take the first job of each cache file. A later one may only try when the first
-    // failed, and it does so when the strip asks for it, so the first file's picture always wins.
+    // Workers only take the first job of each cache file; a later one runs when the strip asks for it,
+    // after the earlier ones, so two jobs never write one cache file at once.
     void workerLoop()
     {
         std::unique_lock lock(mutex);
@@ -81,7 +81,7 @@ ThumbnailBatch::ThumbnailBatch(QVector<Job> jobs, int threads) : m_state(std::ma
         const QString& cacheFile = s.jobs[i].cacheFile;
         s.earlierSameCache[i] = lastWithCache.value(cacheFile, -1);
         lastWithCache.insert(cacheFile, i);
-        if (QFile::exists(cacheFile)) continue;
+        if (thumbnailIsCurrent(s.jobs[i].picturePath, cacheFile)) continue;
         s.steps[i] = State::Step::Pending;
         if (s.earlierSameCache[i] < 0) ++workable;
     }

@@ -16,8 +16,9 @@ public:
         QString cacheFile;
     };
 
-    // Starts making the jobs whose cache file does not exist yet, in order, on `threads` workers
-    // (0 = the machine's cores). Two jobs with the same cache file are made once, by the first.
+    // Starts making the jobs whose cache file is missing or no longer matches its picture file
+    // (thumbnailIsCurrent), in order, on `threads` workers (0 = the machine's cores). Jobs sharing a
+    // cache file run one after the other, in order.
     explicit ThumbnailBatch(QVector<Job> jobs, int threads = 0);
     // Waits for the workers (jobs not yet started are dropped).
     ~ThumbnailBatch();

@@ -3,6 +3,8 @@
 #include "imaging/jpeg_file.h"
 #include "platform/vl_error.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,19 @@ namespace {
 
 // Asking libjpeg for a picture at least this large means: no reduction.
 constexpr int kMaxPictureSide = std::numeric_limits<int>::max();
+
+// Hex digits of the path hash that keeps the readable name unambiguous.
+constexpr int kPathHashDigits = 12;
+
+// What a thumbnail records of the file it was made from (its comment segment): the file's size,
+// modification time and path. Empty when the file is missing.
+QByteArray sourceRecord(const QString& picturePath)
+{
+    const QFileInfo info(picturePath);
+    if (!info.isFile()) return {};
+    return "vl-thumbnail-of " + QByteArray::number(info.size()) + ' ' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' + picturePath.toUtf8();
+}
 
 bool isAsciiLetterOrDigit(QChar c)
 {
@@ -60,25 +75,39 @@ QString thumbnailName(const QString& folder, const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? fileName : fileName.left(dot);
-    return QStringLiteral("vlth_") + thumbnailFolderKey(folder) + base + QStringLiteral(".jpg");
+    const QByteArray pathHash = QCryptographicHash::hash((folder + fileName).toUtf8(), QCryptographicHash::Sha256)
+                                    .toHex()
+                                    .left(kPathHashDigits);
+    return QStringLiteral("vlth_") + thumbnailFolderKey(folder) + base + QLatin1Char('_') +
+           QString::fromLatin1(pathHash) + QStringLiteral(".jpg");
+}
+
+bool thumbnailIsCurrent(const QString& picturePath, const QString& cacheFile)
+{
+    const QByteArray record = sourceRecord(picturePath);
+    return !record.isEmpty() && readJpegComment(cacheFile) == record;
 }
 
 QImage readPicture(const QString& path) { return decodePicture(path, {}); }
 
 bool makeThumbnail(const QString& picturePath, const QString& cacheFile)
 {
+    // Taken before decoding: a file that changes meanwhile gets a new thumbnail next time.
+    const QByteArray record = sourceRecord(picturePath);
     const QSize side(kThumbnailSide, kThumbnailSide);
     const QImage picture = decodePicture(picturePath, side);
-    if (picture.isNull()) return false;
-    const QImage thumbnail =
-        picture.size() == side ? picture : picture.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (thumbnail.isNull()) return false;
-    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    const QImage thumbnail = picture.isNull() || picture.size() == side
+                                 ? picture
+                                 : picture.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     try {
-        return SaveBitmapAsJpeg(thumbnail, cacheFile);
+        if (!thumbnail.isNull() && !record.isEmpty()) {
+            QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+            return SaveBitmapAsJpeg(thumbnail, cacheFile, record);
+        }
     } catch (const VlError&) {
-        return false;
     }
+    QFile::remove(cacheFile);  // a thumbnail of what the file was before must not stay
+    return false;
 }
 
 } // namespace vl

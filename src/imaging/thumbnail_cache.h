@@ -15,17 +15,23 @@ inline constexpr int kThumbnailSide = 35;
 // digit replaced by "_".
 QString thumbnailFolderKey(const QString& folder);
 
-// "vlth_" + folder key + the file name with its last extension replaced by ".jpg" (appended when the
-// name has none). Files differing only in their extension share one thumbnail.
+// "vlth_" + folder key + the file name without its last extension + "_" + the first 12 hex digits of
+// the SHA-256 of the full path + ".jpg". The readable part alone is ambiguous ("Mary-Ann Lee" and
+// "Mary Ann Lee" give one folder key; photo.bmp and photo.jpg one name): the hash tells them apart.
 QString thumbnailName(const QString& folder, const QString& fileName);
+
+// True when `cacheFile` is a thumbnail made from `picturePath` as the file is now: the size,
+// modification time and path it recorded still match.
+bool thumbnailIsCurrent(const QString& picturePath, const QString& cacheFile);
 
 // Any picture file the strips show, decoded at full size: JPEG through libjpeg, the other formats
 // through Qt's readers. A null image when the file cannot be read as a picture.
 QImage readPicture(const QString& path);
 
 // Makes the thumbnail of `picturePath`: the picture drawn stretched into 35 × 35 (aspect not kept),
-// saved at quality 100 to `cacheFile`. JPEG files are decoded at a reduced DCT scale. False, leaving
-// no cache file, when the picture cannot be read or the thumbnail cannot be written.
+// saved at quality 100 to `cacheFile` with a record of its source (see thumbnailIsCurrent). JPEG
+// files are decoded at a reduced DCT scale. False, leaving no cache file (an older one is removed),
+// when the picture cannot be read or the thumbnail cannot be written.
 bool makeThumbnail(const QString& picturePath, const QString& cacheFile);
 
 } // namespace vl

@@ -9,8 +9,10 @@
 #include "base/program_files.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -152,7 +154,7 @@ TEST_F(ThumbStripTest, ShowsTheFolderSortedWithoutThumbsDbOrFoldersAndCachesEach
     writeText(attachFolder + "THUMBS.DB");
     writeText(attachFolder + ".hidden");
     ASSERT_TRUE(QDir().mkpath(attachFolder + "Sub"));
-    // Differ only in their extension: one thumbnail, made by the first in order.
+    // Differ only in their extension: a thumbnail each.
     writePicture(attachFolder + "photo.bmp", Qt::green);
     writePicture(attachFolder + "photo.jpg", Qt::yellow);
 
@@ -162,16 +164,15 @@ TEST_F(ThumbStripTest, ShowsTheFolderSortedWithoutThumbsDbOrFoldersAndCachesEach
     for (int n = 0; n < strip.tileCount(); ++n) shown << strip.fileName(n);
     EXPECT_EQ(shown, QStringList({".hidden", "a.jpg", "b.bmp", "Notes.txt", "photo.bmp", "photo.jpg"}));
 
-    const QString key = thumbnailFolderKey(attachFolder);
-    EXPECT_EQ(strip.thumbnailName(1), "vlth_" + key + "a.jpg");
-    EXPECT_EQ(strip.thumbnailName(2), "vlth_" + key + "b.jpg");
+    EXPECT_EQ(strip.thumbnailName(1), thumbnailName(attachFolder, "a.jpg"));
+    EXPECT_EQ(strip.thumbnailName(2), thumbnailName(attachFolder, "b.bmp"));
     EXPECT_TRUE(near(cachedColour(strip.thumbnailName(2)), Qt::red));
     // Not a picture: the placeholder icon and no thumbnail.
     EXPECT_EQ(strip.thumbnailName(3), QString());
     EXPECT_EQ(control<QLabel>("Image_Attach_3")->pixmap().toImage(), QImage(env.appDir() + "unknow.ico"));
-    EXPECT_EQ(strip.thumbnailName(4), strip.thumbnailName(5));
-    EXPECT_TRUE(near(cachedColour(strip.thumbnailName(5)), Qt::green));
-    EXPECT_EQ(cacheFiles().size(), 3);
+    EXPECT_TRUE(near(cachedColour(strip.thumbnailName(4)), Qt::green));
+    EXPECT_TRUE(near(cachedColour(strip.thumbnailName(5)), Qt::yellow));
+    EXPECT_EQ(cacheFiles().size(), 4);
 
     // The same name in the scans folder has a thumbnail of its own.
     writePicture(scansFolder + "b.bmp", Qt::blue);
@@ -179,13 +180,19 @@ TEST_F(ThumbStripTest, ShowsTheFolderSortedWithoutThumbsDbOrFoldersAndCachesEach
     ASSERT_TRUE(scans.load());
     EXPECT_NE(scans.thumbnailName(0), strip.thumbnailName(2));
     EXPECT_TRUE(near(cachedColour(scans.thumbnailName(0)), Qt::blue));
-    EXPECT_EQ(cacheFiles().size(), 4);
+    EXPECT_EQ(cacheFiles().size(), 5);
 
-    // A replaced file keeps its old thumbnail: thumbnails are never refreshed.
+    // A file replaced by another picture of the same size shows the new one after the next load.
+    const QDateTime before = QFileInfo(attachFolder + "b.bmp").lastModified();
     writePicture(attachFolder + "b.bmp", Qt::yellow);
+    QFile replaced(attachFolder + "b.bmp");
+    ASSERT_TRUE(replaced.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(replaced.setFileTime(before.addSecs(2), QFileDevice::FileModificationTime));
+    replaced.close();
     ASSERT_TRUE(strip.load());
-    EXPECT_TRUE(near(cachedColour(strip.thumbnailName(2)), Qt::red));
-    EXPECT_TRUE(near(control<QLabel>("Image_Attach_2")->pixmap().toImage().pixelColor(17, 17), Qt::red));
+    EXPECT_TRUE(near(cachedColour(strip.thumbnailName(2)), Qt::yellow));
+    EXPECT_TRUE(near(control<QLabel>("Image_Attach_2")->pixmap().toImage().pixelColor(17, 17), Qt::yellow));
+    EXPECT_EQ(cacheFiles().size(), 5);
 }
 
 TEST_F(ThumbStripTest, AttachmentsShowTheHourglassAndRepaintThePageEveryFiveTiles)

@@ -3,6 +3,7 @@
 #include "jpeg_test_pictures.h"
 #include "support/test_env.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ TEST_F(ThumbnailBatchTest, MakesTheMissingThumbnailsWhateverOrderTheyAreWaitedFo
     }
     writeFile(pictures + QStringLiteral("letter.txt"), "not a picture");
     jobs.append(jobFor(QStringLiteral("letter.txt")));
-    // A thumbnail already in the cache is taken as it is, even when it no longer matches the file.
+    // A file in the cache that is no thumbnail of its picture is replaced.
     writeFile(jobs[3].cacheFile, "cached earlier");
 
     std::vector<int> order(static_cast<size_t>(jobs.size()));
@@ -67,41 +68,86 @@ TEST_F(ThumbnailBatchTest, MakesTheMissingThumbnailsWhateverOrderTheyAreWaitedFo
         ThumbnailBatch batch(jobs, 3);
         for (const int i : order) {
             batch.waitFor(i);
-            if (i == 3 || i == jobs.size() - 1) continue;
+            if (i == jobs.size() - 1) continue;
             EXPECT_EQ(QImage(jobs[i].cacheFile).size(), QSize(kThumbnailSide, kThumbnailSide)) << i;
         }
         batch.waitFor(-1);
         batch.waitFor(int(jobs.size()));
     }
-    EXPECT_EQ(readFile(jobs[3].cacheFile), "cached earlier");
     EXPECT_FALSE(QFile::exists(jobs.last().cacheFile));
     EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), jobs.size() - 1);  // nothing half written
+
+    // A second batch reuses what is current and remakes what changed.
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const Job& job : jobs.mid(0, 2)) {
+        QFile cached(job.cacheFile);
+        ASSERT_TRUE(cached.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cached.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    writeFile(pictures + QStringLiteral("photo1.jpg"),
+              test::encodeRgbJpeg(test::photoLike({320, 200}, 77), 90, test::Chroma::Subsampled420));
+    {
+        ThumbnailBatch batch(jobs.mid(0, 2), 2);
+        batch.waitFor(1);
+    }
+    EXPECT_EQ(QFileInfo(jobs[0].cacheFile).lastModified(), longAgo) << "unchanged picture: reused";
+    EXPECT_NE(QFileInfo(jobs[1].cacheFile).lastModified(), longAgo) << "replaced picture: remade";
+    EXPECT_TRUE(thumbnailIsCurrent(jobs[1].picturePath, jobs[1].cacheFile));
 }
 
-TEST_F(ThumbnailBatchTest, FilesSharingACacheFileShowTheFirstOnesPicture)
+// Files whose names differ only in a way the readable cache name drops (a project "Mary-Ann Lee"
+// beside "Mary Ann Lee", photo.bmp beside photo.jpg) each get their own thumbnail.
+TEST_F(ThumbnailBatchTest, LookAlikeNamesGetAThumbnailEach)
+{
+    const QString maryAnn = pictures + QStringLiteral("Mary-Ann_Lee_2024_5_1/");
+    const QString mary = pictures + QStringLiteral("Mary_Ann_Lee_2024_5_1/");
+    QDir().mkpath(maryAnn);
+    QDir().mkpath(mary);
+    writeColoured(QStringLiteral("Mary-Ann_Lee_2024_5_1/scan0001.jpg"), QColor(255, 0, 0), "JPEG");
+    writeColoured(QStringLiteral("Mary_Ann_Lee_2024_5_1/scan0001.jpg"), QColor(0, 0, 255), "JPEG");
+    writeColoured(QStringLiteral("photo.bmp"), QColor(0, 255, 0), "BMP");
+    writeColoured(QStringLiteral("photo.jpg"), QColor(255, 255, 0), "JPEG");
+    const QVector<Job> jobs = {
+        {maryAnn + QStringLiteral("scan0001.jpg"), cache + thumbnailName(maryAnn, QStringLiteral("scan0001.jpg"))},
+        {mary + QStringLiteral("scan0001.jpg"), cache + thumbnailName(mary, QStringLiteral("scan0001.jpg"))},
+        jobFor(QStringLiteral("photo.bmp")),
+        jobFor(QStringLiteral("photo.jpg")),
+    };
+    const QColor expected[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 255, 0)};
+    ThumbnailBatch batch(jobs, 2);
+    for (int i = 0; i < jobs.size(); ++i) {
+        batch.waitFor(i);
+        const QColor shown = thumbnailColour(jobs[i]);
+        EXPECT_LE(std::abs(shown.red() - expected[i].red()) + std::abs(shown.green() - expected[i].green()) +
+                      std::abs(shown.blue() - expected[i].blue()),
+                  30)
+            << i;
+    }
+}
+
+// Jobs that do share a cache file run one after the other, so each tile waited for shows its own picture.
+TEST_F(ThumbnailBatchTest, JobsSharingACacheFileRunInOrder)
 {
     writeColoured(QStringLiteral("photo.bmp"), QColor(255, 0, 0), "BMP");
     writeColoured(QStringLiteral("photo.jpg"), QColor(0, 0, 255), "JPEG");
     writeFile(pictures + QStringLiteral("photo.txt"), "not a picture");
-    const Job bmp = jobFor(QStringLiteral("photo.bmp")), jpg = jobFor(QStringLiteral("photo.jpg")),
-              txt = jobFor(QStringLiteral("photo.txt"));
-    ASSERT_EQ(bmp.cacheFile, jpg.cacheFile);
+    const QString shared = cache + QStringLiteral("shared.jpg");
+    const Job bmp{pictures + QStringLiteral("photo.bmp"), shared}, jpg{pictures + QStringLiteral("photo.jpg"), shared},
+        txt{pictures + QStringLiteral("photo.txt"), shared};
 
     // Repeated: two workers racing for the shared file would let the second picture win now and then.
     for (int round = 0; round < 10; ++round) {
-        QFile::remove(bmp.cacheFile);
+        QFile::remove(shared);
         ThumbnailBatch batch({bmp, jpg}, 2);
-        batch.waitFor(1);
+        batch.waitFor(0);
         EXPECT_GE(thumbnailColour(bmp).red(), 240) << round;
+        batch.waitFor(1);
+        EXPECT_GE(thumbnailColour(jpg).blue(), 240) << round;
     }
 
-    // When the first file is no picture, the next one with the same cache file makes it.
-    QFile::remove(bmp.cacheFile);
-    ThumbnailBatch batch({txt, jpg}, 2);
-    batch.waitFor(0);
-    EXPECT_FALSE(QFile::exists(txt.cacheFile));
+    ThumbnailBatch batch({jpg, txt}, 2);
     batch.waitFor(1);
-    EXPECT_GE(thumbnailColour(jpg).blue(), 240);
+    EXPECT_FALSE(QFile::exists(shared)) << "what is no picture leaves no thumbnail, not even another's";
 }
 
 TEST_F(ThumbnailBatchTest, StoppingEarlyDropsTheRestAndLeavesNoHalfFiles)

@@ -3,9 +3,12 @@
 #include "jpeg_test_pictures.h"
 #include "support/test_env.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -14,25 +17,35 @@ namespace {
 
 using test::writeFile;
 
-TEST(ThumbnailNames, FollowTheFolderAndTheFileName)
+TEST(ThumbnailNames, KeepTheReadableNameAndTellAmbiguousOnesApart)
 {
     EXPECT_EQ(thumbnailCacheFolder(QStringLiteral("/app/")), QStringLiteral("/app/Temp/Thumbs/"));
     const QString attachments = QStringLiteral("/app/Temp/temp_attaches/temp_attach_45123_4567890/");
     const struct {
-        QString folder, file, expected;
+        QString folder, file, readable;
     } cases[] = {
-        {attachments, QStringLiteral("Mother.bmp"),
-         QStringLiteral("vlth__app_Temp_temp_attaches_temp_attach_45123_4567890_Mother.jpg")},
-        {QStringLiteral("/t/"), QStringLiteral("README"), QStringLiteral("vlth__t_README.jpg")},
-        {QStringLiteral("/t/"), QStringLiteral("Grand.Mother.JPEG"), QStringLiteral("vlth__t_Grand.Mother.jpg")},
-        {QStringLiteral("/t/"), QStringLiteral("photo.jpg"), QStringLiteral("vlth__t_photo.jpg")},
+        {attachments, QStringLiteral("Mother.bmp"), QStringLiteral("vlth__app_Temp_temp_attaches_temp_attach_45123_4567890_Mother_")},
+        {QStringLiteral("/t/"), QStringLiteral("README"), QStringLiteral("vlth__t_README_")},
+        {QStringLiteral("/t/"), QStringLiteral("Grand.Mother.JPEG"), QStringLiteral("vlth__t_Grand.Mother_")},
         // Only ASCII letters and digits survive in the folder part; the file part is kept as it is.
-        {QStringLiteral("/Fotos Müller-2/"), QStringLiteral("Ärger.gif"), QStringLiteral("vlth__Fotos_M_ller_2_Ärger.jpg")},
+        {QStringLiteral("/Fotos Müller-2/"), QStringLiteral("Ärger.gif"), QStringLiteral("vlth__Fotos_M_ller_2_Ärger_")},
     };
-    for (const auto& c : cases) EXPECT_EQ(thumbnailName(c.folder, c.file), c.expected);
-    // The same name in two folders gets two cache files.
-    EXPECT_NE(thumbnailName(attachments, QStringLiteral("scan0001.jpg")),
-              thumbnailName(QStringLiteral("/data/T_2026_02_28/Scanned_Photos/"), QStringLiteral("scan0001.jpg")));
+    const QRegularExpression hashAndExtension(QStringLiteral("^[0-9a-f]{12}\\.jpg$"));
+    for (const auto& c : cases) {
+        const QString name = thumbnailName(c.folder, c.file);
+        ASSERT_TRUE(name.startsWith(c.readable)) << name.toStdString();
+        EXPECT_TRUE(hashAndExtension.match(name.mid(c.readable.size())).hasMatch()) << name.toStdString();
+        EXPECT_EQ(thumbnailName(c.folder, c.file), name) << "the same file always gets the same name";
+    }
+    // Names whose readable parts agree still get a cache file each.
+    const QString scans = QStringLiteral("/data/Tributes/%1_2024_5_1/Scanned_Photos/");
+    const QStringList distinct = {
+        thumbnailName(scans.arg(QStringLiteral("Mary-Ann_Lee")), QStringLiteral("scan0001.jpg")),
+        thumbnailName(scans.arg(QStringLiteral("Mary_Ann_Lee")), QStringLiteral("scan0001.jpg")),
+        thumbnailName(scans.arg(QStringLiteral("Mary_Ann_Lee")), QStringLiteral("scan0001.bmp")),
+        thumbnailName(attachments, QStringLiteral("scan0001.jpg")),
+    };
+    EXPECT_EQ(QSet<QString>(distinct.begin(), distinct.end()).size(), distinct.size());
 }
 
 class ThumbnailCacheTest : public ::testing::Test {
@@ -86,6 +99,39 @@ TEST_F(ThumbnailCacheTest, OtherPictureFormatsGetThumbnails)
         EXPECT_FALSE(readPicture(pictures + name).isNull());
     }
     EXPECT_EQ(readPicture(pictures + QStringLiteral("red.bmp")).size(), QSize(20, 12));
+}
+
+// A cached thumbnail is reused only while its file is what it was made from.
+TEST_F(ThumbnailCacheTest, AThumbnailIsCurrentOnlyWhileItsFileIsUnchanged)
+{
+    const QString photo = pictures + QStringLiteral("photo.bmp");
+    const QString cacheFile = cache + thumbnailName(pictures, QStringLiteral("photo.bmp"));
+    QImage red(20, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(photo, "BMP"));
+    EXPECT_FALSE(thumbnailIsCurrent(photo, cacheFile)) << "no thumbnail yet";
+    ASSERT_TRUE(makeThumbnail(photo, cacheFile));
+    EXPECT_TRUE(thumbnailIsCurrent(photo, cacheFile));
+    EXPECT_FALSE(thumbnailIsCurrent(pictures + QStringLiteral("other.bmp"), cacheFile)) << "made from another file";
+
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime madeAt = file.fileTime(QFileDevice::FileModificationTime);
+    ASSERT_TRUE(file.setFileTime(madeAt.addSecs(1), QFileDevice::FileModificationTime));
+    EXPECT_FALSE(thumbnailIsCurrent(photo, cacheFile)) << "touched";
+    ASSERT_TRUE(file.setFileTime(madeAt, QFileDevice::FileModificationTime));
+    EXPECT_TRUE(thumbnailIsCurrent(photo, cacheFile));
+    file.resize(file.size() + 1);
+    ASSERT_TRUE(file.setFileTime(madeAt, QFileDevice::FileModificationTime));
+    EXPECT_FALSE(thumbnailIsCurrent(photo, cacheFile)) << "another size";
+    file.close();
+
+    // Remade from a file that is no picture any more: the old thumbnail goes.
+    writeFile(photo, "now a letter");
+    EXPECT_FALSE(makeThumbnail(photo, cacheFile));
+    EXPECT_FALSE(QFile::exists(cacheFile));
+    QFile::remove(photo);
+    EXPECT_FALSE(thumbnailIsCurrent(photo, cacheFile));
 }
 
 TEST_F(ThumbnailCacheTest, FilesThatAreNoPicturesLeaveNoCacheFile)
