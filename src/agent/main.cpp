@@ -12,22 +12,16 @@
 
 using namespace vl;
 
-// The tray agent: one per session, works with the account the main program stored.
-int main(int argc, char** argv)
-{
-    GuardedApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+namespace {
 
+int run(GuardedApplication& app, AppContext& ctx)
+{
     InstanceLock lock(QLatin1String(program_names::kAgent));
     if (lock.alreadyExisted()) return 0;
 
-    AppContext ctx;
-    ctx.policy = ProgramPolicy::agent();
     locateProgram(ctx);
     ctx.settings.ServiceBaseUrl = ctx.install.serviceBaseUrl;
     ctx.settings.ServiceSiteName = ctx.install.serviceSiteName;
-    // Uncaught errors go to the agent's log, never on screen.
-    app.onUncaught = [&ctx](const QString& message) { LogIt(ctx, message); };
     app.setApplicationName(QStringLiteral("Vellora Agent"));
 
     AgentSettings settings;
@@ -45,4 +39,26 @@ int main(int argc, char** argv)
     const int result = app.exec();
     ctx.httpClient->abort();
     return result;
+}
+
+} // namespace
+
+// The tray agent: one per session, works with the account the main program stored.
+int main(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    AppContext ctx;
+    ctx.policy = ProgramPolicy::agent();
+    // Uncaught errors go to the agent's log, never on screen; the start-up steps are no exception.
+    app.onUncaught = [&ctx](const QString& message) { LogIt(ctx, message); };
+    try {
+        return run(app, ctx);
+    } catch (const std::exception& error) {
+        LogIt(ctx, error);
+    } catch (...) {
+        LogIt(ctx, QStringLiteral("Unknown error at start"));
+    }
+    return 1;
 }

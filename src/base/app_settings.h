@@ -29,6 +29,9 @@ struct AppSettings : FuneralHome {
     bool AutoDownload = true;
     bool AutoStartAgent = true;
     QString AdminPassword;  // secret
+    // The stored admin password does not open with this machine's key (the key was replaced): it
+    // reads empty but is no empty password; it stays stored until a new one is set.
+    bool AdminPasswordUnopenable = false;
 };
 
 } // namespace vl

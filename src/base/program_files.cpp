@@ -1,5 +1,6 @@
 #include "base/program_files.h"
 
+#include "base/activity_log.h"
 #include "base/app_context.h"
 #include "platform/app_paths.h"
 #include "platform/atomic_file.h"
@@ -22,6 +23,7 @@ void locateProgram(AppContext& ctx)
 {
     ctx.executableDir = appDirOfExecutable();
     ctx.settings.AppDir = ctx.executableDir;
+    ctx.protector.onKeyReplaced = [&ctx](const QString& message) { LogIt(ctx, message); };
     ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
 }
 

@@ -17,7 +17,8 @@ QString workingAttachmentsRoot(const AppContext& ctx);
 QString thumbnailCacheFolder(const QString& appDir);
 
 // Points the context at the running program's folder and reads its installation settings. Logs
-// written before the settings load (the start event, the support file versions) land there too.
+// written before the settings load (the start event, the support file versions) land there too, and
+// so does the notice of a damaged protection key that had to be replaced.
 void locateProgram(AppContext& ctx);
 
 // Appends `text` to a file, creating it when missing, in one open-write-close; throws VlError when

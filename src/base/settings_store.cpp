@@ -92,7 +92,9 @@ bool InitSettings(AppContext& ctx)
 
     RegistryKey account = ctx.registry.openKey(store_keys::kAccountKey);
     if (account.readString(QStringLiteral("Tavo1")).isEmpty()) account.writeString(QStringLiteral("Tavo1"), {});
-    s.AdminPassword = ctx.protector.UnprotectValue(account.readString(QStringLiteral("Tavo1")));
+    const std::optional<QString> admin = ctx.protector.tryUnprotect(account.readString(QStringLiteral("Tavo1")));
+    s.AdminPassword = admin.value_or(QString());
+    s.AdminPasswordUnopenable = !admin;
     ctx.session.UserName = account.readString(QStringLiteral("U"));
     ctx.session.UserPassword = ctx.protector.UnprotectValue(account.readString(QStringLiteral("P")));
 
@@ -132,7 +134,8 @@ bool SaveSettings(AppContext& ctx)
     IniFile ini(configFilePath(ctx));
 
     RegistryKey account = ctx.registry.openKey(store_keys::kAccountKey);
-    account.writeString(QStringLiteral("Tavo1"), ctx.protector.ProtectValue(s.AdminPassword));
+    if (!s.AdminPasswordUnopenable)  // an empty text must not replace a password that no longer opens
+        account.writeString(QStringLiteral("Tavo1"), ctx.protector.ProtectValue(s.AdminPassword));
     account.writeString(QStringLiteral("U"), ctx.session.UserName);
     account.writeString(QStringLiteral("P"), ctx.protector.ProtectValue(ctx.session.UserPassword));
 

@@ -54,7 +54,11 @@ AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& f, const std::fun
 
     AppSettings& s = ctx.settings;
     static_cast<FuneralHome&>(s) = f;
-    s.AdminPassword = f.AdminPassword;
+    // A password that no longer opens is replaced only by a new one, never by the empty box.
+    if (!f.AdminPassword.isEmpty() || !s.AdminPasswordUnopenable) {
+        s.AdminPassword = f.AdminPassword;
+        s.AdminPasswordUnopenable = false;
+    }
     s.DefaultFolder = defaultFolderFromText(f.DefaultFolder);
     createDefaultFolder(f.DefaultFolder);
     s.StartMaximized = f.StartMaximized;

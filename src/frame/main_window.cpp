@@ -9,6 +9,7 @@
 #include "gui/main_pages.h"
 #include "gui/modal_run.h"
 #include "frame/pass_dialog.h"
+#include "frame/password_check.h"
 #include "gui/picture_store.h"
 #include "frame/start_request.h"
 #include "gui/widget_fill.h"
@@ -383,14 +384,14 @@ void TfMain::OptionsClick()
     m_ctx.window.playClickSound();
     Log_Event(m_ctx, Event::OptionsChosen);
     m_ctx.status.set(StatusBarTexts::CurrentJob, QStringLiteral("Setting program options"));
-    if (confirmPassword(m_ctx.settings.AdminPassword)) m_admin->Open();
+    if (confirmAdminPassword()) m_admin->Open();
     m_ctx.status.set(StatusBarTexts::CurrentJob, QString());
 }
 
-bool TfMain::confirmPassword(const QString& expected)
+bool TfMain::confirmAdminPassword()
 {
-    if (expected.isEmpty()) return true;
-    TfPass dialog(expected, m_ctx.install.serviceCode, this);
+    if (m_ctx.settings.AdminPassword.isEmpty() && !m_ctx.settings.AdminPasswordUnopenable) return true;
+    TfPass dialog([this](const QString& entry) { return adminPasswordAccepted(m_ctx, entry); }, this);
     return runModal(m_ctx, dialog) == QDialog::Accepted;
 }
 

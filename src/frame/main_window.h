@@ -53,8 +53,8 @@ public:
 
     // Options on every page: password confirmation, then the settings dialog.
     void OptionsClick();
-    // The password confirmation (TfPass) of `expected`; true at once when it is empty.
-    bool confirmPassword(const QString& expected);
+    // The admin password confirmation (TfPass); true at once when there is no admin password.
+    bool confirmAdminPassword();
 
     // The named messages of the other programs (VL, VLTrayCalled, VLTrayCalled_Burn, VLTrayCalled_Print).
     void MainWindowProc(const QString& message);

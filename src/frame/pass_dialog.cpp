@@ -1,7 +1,5 @@
 #include "frame/pass_dialog.h"
 
-#include "frame/password_check.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,9 +8,8 @@
 
 namespace vl {
 
-TfPass::TfPass(QString expected, QString serviceCode, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_expected(std::move(expected)), m_serviceCode(std::move(serviceCode))
+TfPass::TfPass(std::function<bool(const QString& entry)> accepts, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_accepts(std::move(accepts))
 {
     setObjectName(QStringLiteral("fPass"));
     setWindowTitle(QStringLiteral("Confirm Password"));
@@ -46,7 +43,7 @@ TfPass::TfPass(QString expected, QString serviceCode, QWidget* parent)
 
 void TfPass::okClick()
 {
-    if (passwordAccepted(m_entry->text(), m_expected, m_serviceCode)) accept();
+    if (m_accepts && m_accepts(m_entry->text())) accept();
 }
 
 } // namespace vl

@@ -2,23 +2,24 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace vl {
 
-// "Confirm Password": accepted when the entry is the expected password or the service code; a
-// wrong entry leaves it open without a word; Cancel rejects.
+// "Confirm Password": accepted when `accepts` takes the entry; a wrong entry leaves it open without a
+// word; Cancel rejects.
 class TfPass final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfPass)
 public:
-    TfPass(QString expected, QString serviceCode, QWidget* parent = nullptr);
+    explicit TfPass(std::function<bool(const QString& entry)> accepts, QWidget* parent = nullptr);
 
     void okClick();
 
 private:
-    QString m_expected;
-    QString m_serviceCode;
+    std::function<bool(const QString&)> m_accepts;
     QLineEdit* m_entry = nullptr;
 };
 

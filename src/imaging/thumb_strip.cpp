@@ -12,6 +12,7 @@
 #include "platform/vl_error.h"
 
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>

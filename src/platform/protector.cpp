@@ -4,6 +4,7 @@
 #include "atomic_file.h"
 #include "vl_error.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,20 +56,46 @@ bool Protector::isProtected(const QString& stored)
 QByteArray Protector::key() const
 {
     ensureSodium();
-    if (!QFileInfo::exists(m_keyFile)) {
-        // Two programs may start at once: whoever links its key file first wins, the other reads it.
-        QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
-        KeyBytes fresh(QByteArray(crypto_secretbox_KEYBYTES, Qt::Uninitialized));
-        randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
-        createFileIfAbsent(m_keyFile, fresh.view(), 0600);
+    // A second round follows a damaged key moved aside, a third one another program's move racing ours.
+    for (int round = 0; round < 3; ++round) {
+        if (!QFileInfo::exists(m_keyFile)) {
+            // Two programs may start at once: whoever links its key file first wins, the other reads it.
+            QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
+            KeyBytes fresh(QByteArray(crypto_secretbox_KEYBYTES, Qt::Uninitialized));
+            randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
+            createFileIfAbsent(m_keyFile, fresh.view(), 0600);
+        }
+        QFile file(m_keyFile);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            QByteArray bytes = file.read(crypto_secretbox_KEYBYTES + 1);
+            if (bytes.size() == crypto_secretbox_KEYBYTES) return bytes;
+            sodium_memzero(bytes.data(), size_t(bytes.size()));
+        } else if (file.error() != QFileDevice::PermissionsError) {
+            // Perhaps passing (no descriptors left, a disk error): the key stays where it is.
+            throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(m_keyFile, file.errorString()));
+        }
+        if (!moveDamagedKeyAside() && QFileInfo::exists(m_keyFile))
+            throw VlError(QStringLiteral("The protection key %1 is damaged and cannot be moved aside").arg(m_keyFile));
     }
-    QFile file(m_keyFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(m_keyFile, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != crypto_secretbox_KEYBYTES)
-        throw VlError(QStringLiteral("The protection key %1 is damaged").arg(m_keyFile));
-    return bytes;
+    throw VlError(QStringLiteral("The protection key %1 keeps being damaged").arg(m_keyFile));
+}
+
+bool Protector::moveDamagedKeyAside() const
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    QString aside = m_keyFile + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n) aside = m_keyFile + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(m_keyFile, aside)) return false;  // gone already: another program moved it
+    if (onKeyReplaced) {
+        try {
+            onKeyReplaced(QStringLiteral("The protection key %1 was damaged; it was moved to %2 and a new key made. "
+                                         "Protected values stored before no longer open.")
+                              .arg(m_keyFile, aside));
+        } catch (...) {
+            // The key is replaced whether or not this could be told.
+        }
+    }
+    return true;
 }
 
 QString Protector::ProtectValue(const QString& plain) const
@@ -87,11 +114,16 @@ QString Protector::ProtectValue(const QString& plain) const
 
 QString Protector::UnprotectValue(const QString& stored) const
 {
+    return tryUnprotect(stored).value_or(QString());
+}
+
+std::optional<QString> Protector::tryUnprotect(const QString& stored) const
+{
     if (!isProtected(stored)) return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (!decoded || decoded.decoded.size() < overhead) return {};
+    if (!decoded || decoded.decoded.size() < overhead) return std::nullopt;
 
     const KeyBytes secret(key());
     const auto* nonce = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
@@ -100,7 +132,7 @@ QString Protector::UnprotectValue(const QString& stored) const
                                    static_cast<unsigned long long>(decoded.decoded.size() - crypto_secretbox_NONCEBYTES),
                                    nonce, secret.data())
         != 0)
-        return {};
+        return std::nullopt;
     return QString::fromUtf8(plain);
 }
 

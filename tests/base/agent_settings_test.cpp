@@ -22,6 +22,31 @@ TEST(AgentSettings, WithoutAStoredAccountIdTheAgentCannotStart)
     EXPECT_FALSE(loadAgentSettings(*t, settings));
 }
 
+TEST(AgentSettings, ADamagedKeyDoesNotStopTheAgent)
+{
+    TestEnv env;
+    TestContext main(env);
+    ASSERT_TRUE(InitSettings(*main));
+    main->session.UserPassword = "pw";
+    main->session.UserId = 9;
+    ASSERT_TRUE(SaveSettings(*main));
+    ASSERT_TRUE(SaveAccountValues(*main));
+    QFile key(env.configHome() + "machine.key");
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("short");
+    key.close();
+
+    TestContext agent(env);
+    agent->policy = ProgramPolicy::agent();
+    QStringList told;
+    agent->protector.onKeyReplaced = [&](const QString& message) { told << message; };
+    AgentSettings settings;
+    ASSERT_TRUE(loadAgentSettings(*agent, settings));
+    EXPECT_EQ(agent->session.UserId, 9);
+    EXPECT_EQ(agent->session.UserPassword, "") << "protected with the lost key";
+    EXPECT_EQ(told.size(), 1);
+}
+
 TEST(AgentSettings, ReadsWhatTheMainProgramStoredFromTheFolderItMovedTo)
 {
     TestEnv env;

@@ -1,4 +1,5 @@
 #include "frame/admin_dialog.h"
+#include "frame/password_check.h"
 
 #include "support/window_test_support.h"
 
@@ -168,6 +169,54 @@ TEST_F(AdminDialogTest, OkSendsTheFuneralHomesDetailsToTheService)
     const QString shown = service.show("rose");
     EXPECT_TRUE(shown.contains("  name_of_funeral: Rose & Sons\n")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("  zip: 97301\n")) << "the zip box takes five characters";
+}
+
+// The key file was lost: the stored admin password no longer opens. It is no empty password: only the
+// account's service password (or the service code) opens the settings, and it stays stored until a
+// new one is set.
+TEST_F(AdminDialogTest, AnAdminPasswordThatNoLongerOpensLetsOnlyTheServicePasswordIn)
+{
+    RefServiceFixture service;
+    const RefAccount rose = sampleAccount("rose");
+    service.addAccount(rose);
+    t->install.serviceBaseUrl = service.baseUrl();
+    t->install.serviceCode = "#";
+    t->session.UserName = "rose";
+    t->settings.AdminPassword = "Secret";
+    SaveSettings(*t);
+    ASSERT_TRUE(QFile::remove(env.configHome() + "machine.key"));
+    InitSettings(*t);
+    ASSERT_TRUE(t->settings.AdminPasswordUnopenable);
+    EXPECT_EQ(t->settings.AdminPassword, "");
+
+    t->status.set(StatusBarTexts::LoginState, "logged in before");
+    const struct {
+        QString entry;
+        bool accepted;
+    } cases[] = {{"", false}, {"Secret", false}, {"wrong", false}, {rose.password, true}, {"#", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        EXPECT_EQ(adminPasswordAccepted(*t, c.entry), c.accepted);
+    }
+    EXPECT_EQ(t->status.text(StatusBarTexts::LoginState), "logged in before");
+    EXPECT_TRUE(t.dialogs->texts().isEmpty()) << t.dialogs->texts().join(" | ").toStdString();
+
+    // Saving (as the login does, or OK with the box left empty) keeps what is stored.
+    SaveSettings(*t);
+    admin->fillControls();
+    EXPECT_EQ(edit("eAdminPass")->text(), "");
+    click("JvSpeedButton1");
+    InitSettings(*t);
+    EXPECT_TRUE(t->settings.AdminPasswordUnopenable);
+
+    admin->fillControls();
+    type("eAdminPass", "Fresh");
+    click("JvSpeedButton1");
+    InitSettings(*t);
+    EXPECT_FALSE(t->settings.AdminPasswordUnopenable);
+    EXPECT_EQ(t->settings.AdminPassword, "Fresh");
+    EXPECT_TRUE(adminPasswordAccepted(*t, "Fresh"));
+    EXPECT_FALSE(adminPasswordAccepted(*t, rose.password));
 }
 
 TEST_F(AdminDialogTest, AnIntervalThatIsNoNumberEndsOkBeforeAnythingIsWritten)

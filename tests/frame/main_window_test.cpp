@@ -224,6 +224,27 @@ TEST_F(MainWindowTest, OptionsWithoutAPasswordOpensTheSettingsAtOnce)
     EXPECT_EQ(sounds.clicks, 2) << "Options and Cancel";
 }
 
+TEST_F(MainWindowTest, AnAdminPasswordThatNoLongerOpensIsAskedForAndNoEmptyEntryPasses)
+{
+    t->settings.AdminPasswordUnopenable = true;
+    t->install.serviceCode = "#";
+    QStringList dialogs;
+    driveModals(*t, [&](QDialog& dialog) {
+        dialogs << dialog.objectName();
+        if (dialog.objectName() != "fPass") return;
+        for (const char* typed : {"", "#"}) {
+            auto* entry = dialog.findChild<QLineEdit*>("ePass");
+            entry->clear();
+            QTest::keyClicks(entry, typed);
+            QTest::mouseClick(dialog.findChild<QPushButton*>("bOK"), Qt::LeftButton);
+            EXPECT_EQ(dialog.isVisible(), *typed == '\0') << typed;
+        }
+        if (dialog.isVisible()) QTest::mouseClick(dialog.findChild<QPushButton*>("bCancel"), Qt::LeftButton);
+    });
+    QTest::mouseClick(control<ImageButton>("btn_1_Options"), Qt::LeftButton);
+    EXPECT_EQ(dialogs, QStringList({"fPass", "fAdmin"}));
+}
+
 TEST_F(MainWindowTest, OptionsWithAPasswordAsksForItOrTheServiceCode)
 {
     t->settings.AdminPassword = "Secret";

@@ -1,4 +1,5 @@
-// The built program itself, started as the README's demo starts it, against the reference service.
+// The built programs themselves: the main program started as the README's demo starts it, against
+// the reference service; the agent on a machine whose protection key cannot be read.
 
 #include "support/refservice_fixture.h"
 #include "support/test_env.h"
@@ -90,6 +91,34 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
               qMakePair(QString("title"), QString("A test error raised by the demo tour")));
     // Event 1 travelled with the journal upload of the last splash step.
     EXPECT_TRUE(service.show("rose").contains(" 1 (journal)")) << service.show("rose").toStdString();
+}
+
+// Whatever fails while the agent starts is written to its log; the agent never ends by an error nobody
+// caught. Here the key file cannot be read at all (a folder in its place) while the installation
+// settings hold a protected value.
+TEST(ProgramRunTest, TheAgentLogsAFailedStartInsteadOfAborting)
+{
+    TestEnv env;
+    const QString app = env.appDir();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VL_BIN_DIR "/VelloraAgent"), app + "VelloraAgent"));
+    QFile cfg(app + "install.cfg");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[Install]\nupdateFtpPassword=vlp1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n");
+    cfg.close();
+    ASSERT_TRUE(QDir().mkpath(env.configHome() + "machine.key/inside"));
+
+    QProcess agent;
+    agent.setProcessChannelMode(QProcess::MergedChannels);
+    agent.start(app + "VelloraAgent", {});
+    ASSERT_TRUE(agent.waitForFinished(30000));
+
+    EXPECT_EQ(agent.exitStatus(), QProcess::NormalExit) << agent.readAll().toStdString();
+    EXPECT_EQ(agent.exitCode(), 1);
+    QFile log(app + "log.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("Cannot read the protection key " + env.configHome().toUtf8() + "machine.key"))
+        << logged.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/protector.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,49 @@ TEST_F(ProtectorTest, KeyFileIsPrivateAndBindsTheValues)
     EXPECT_EQ(otherMachine.UnprotectValue(stored), QString());
     EXPECT_EQ(Protector(keyFile).UnprotectValue(QStringLiteral("vlp1:not base64!")), QString());
     EXPECT_EQ(Protector(keyFile).UnprotectValue(QStringLiteral("vlp1:") + stored.mid(5, 20)), QString());
+}
+
+// A damaged key must not stop the programs: it is moved aside, a new one is made and what the old
+// one protected is marked as not opening (never read as an empty password).
+TEST_F(ProtectorTest, ADamagedKeyIsMovedAsideAndReplaced)
+{
+    const QString storedEarlier = Protector(keyFile).ProtectValue(QStringLiteral("secret"));
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {{"empty", {}}, {"short", "12345"}, {"long", QByteArray(33, 'k')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(keyFile);
+        {
+            QFile damaged(keyFile);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(c.content);
+        }
+        Protector protector(keyFile);
+        QStringList told;
+        protector.onKeyReplaced = [&](const QString& message) { told << message; };
+
+        EXPECT_EQ(protector.tryUnprotect(storedEarlier), std::nullopt);
+        EXPECT_EQ(protector.UnprotectValue(storedEarlier), QString());
+        EXPECT_EQ(protector.tryUnprotect(QStringLiteral("plain")), QStringLiteral("plain"));
+
+        const QStringList aside = QFileInfo(keyFile).dir().entryList({QStringLiteral("machine.key.damaged-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^machine\\.key\\.damaged-\\d{17}$")).match(aside[0]).hasMatch())
+            << aside[0].toStdString();
+        QFile kept(QFileInfo(keyFile).dir().filePath(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.content) << "the damaged key is kept for whoever wants to look at it";
+        kept.remove();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The protection key %1 was damaged; it was moved to %1.damaged-")
+                                           .arg(keyFile)))
+            << told[0].toStdString();
+        EXPECT_EQ(QFileInfo(keyFile).size(), 32);
+        const QString fresh = protector.ProtectValue(QStringLiteral("new"));
+        EXPECT_EQ(Protector(keyFile).tryUnprotect(fresh), QStringLiteral("new"));
+    }
 }
 
 TEST_F(ProtectorTest, RacingFirstUsesAgreeOnOneKey)
