@@ -71,9 +71,9 @@ const AccountValue kAccountValues[] = {
 
 } // namespace
 
-QString agentCommandLine(const QString& appDir)
+QStringList agentAutostartCommand(const QString& appDir)
 {
-    return QLatin1Char('"') + appDir + QLatin1String(program_names::kAgent) + QLatin1Char('"');
+    return {appDir + QLatin1String(program_names::kAgent)};
 }
 
 bool InitSettings(AppContext& ctx)
@@ -147,7 +147,7 @@ bool SaveSettings(AppContext& ctx)
     ini.writeInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), s.CheckInterval);
 
     if (s.AutoStartAgent)
-        ctx.autostart.set(store_keys::kAgentAutostartEntry, agentCommandLine(s.AppDir));
+        ctx.autostart.set(store_keys::kAgentAutostartEntry, agentAutostartCommand(s.AppDir));
     else
         ctx.autostart.remove(store_keys::kAgentAutostartEntry);
     return true;

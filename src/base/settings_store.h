@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vl {
 
@@ -26,7 +27,7 @@ bool SaveSettings(AppContext& ctx);
 bool LoadAccountValues(AppContext& ctx);
 bool SaveAccountValues(AppContext& ctx);
 
-// The agent's autostart command line: the agent in the program folder, quoted.
-QString agentCommandLine(const QString& appDir);
+// The agent's autostart command: the agent in the program folder, with no arguments.
+QStringList agentAutostartCommand(const QString& appDir);
 
 } // namespace vl

@@ -46,6 +46,57 @@ QString unescapedEntryValue(const QString& value)
     return out;
 }
 
+// One Exec argument: always quoted, with the four characters that stay special inside quotes
+// escaped, and "%" doubled (a single one would start a field code).
+QString quotedExecArgument(const QString& argument)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+        if (c == QLatin1Char('%')) out += QLatin1Char('%');
+    }
+    return out + QLatin1Char('"');
+}
+
+QString execLine(const QStringList& command)
+{
+    QStringList quoted;
+    for (const QString& argument : command) quoted << quotedExecArgument(argument);
+    return quoted.join(QLatin1Char(' '));
+}
+
+// The Exec line's arguments: blanks separate, "..." groups with "\\" escaping, "%%" is "%".
+QStringList execArguments(const QString& line)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (!inQuotes && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            if (inArgument) arguments << current;
+            current.clear();
+            inArgument = false;
+            continue;
+        }
+        inArgument = true;
+        if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+        } else if (inQuotes && c == QLatin1Char('\\') && i + 1 < line.size()) {
+            current += line[++i];
+        } else if (c == QLatin1Char('%') && i + 1 < line.size() && line[i + 1] == QLatin1Char('%')) {
+            current += line[++i];
+        } else {
+            current += c;
+        }
+    }
+    if (inArgument) arguments << current;
+    return arguments;
+}
+
 } // namespace
 
 Autostart::Autostart(QString folder) : m_folder(withTrailingSeparator(folder)) {}
@@ -60,7 +111,7 @@ QString Autostart::entryPath(const QString& name) const
     return m_folder + name + QStringLiteral(".desktop");
 }
 
-void Autostart::set(const QString& name, const QString& commandLine)
+void Autostart::set(const QString& name, const QStringList& command)
 {
     const QString path = entryPath(name);
     if (!QDir().mkpath(m_folder)) throw VlError(QStringLiteral("Cannot create the folder %1").arg(m_folder));
@@ -69,7 +120,7 @@ void Autostart::set(const QString& name, const QString& commandLine)
                                          "Name=%1\n"
                                          "Exec=%2\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(escapedEntryValue(name), escapedEntryValue(commandLine));
+                              .arg(escapedEntryValue(name), escapedEntryValue(execLine(command)));
     replaceFileAtomically(path, entry.toUtf8(), 0644);
 }
 
@@ -83,7 +134,7 @@ bool Autostart::exists(const QString& name) const
     return QFile::exists(entryPath(name));
 }
 
-QString Autostart::command(const QString& name) const
+QStringList Autostart::command(const QString& name) const
 {
     QFile file(entryPath(name));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
@@ -94,7 +145,7 @@ QString Autostart::command(const QString& name) const
         if (line.startsWith(QLatin1Char('[')))
             inMainGroup = line == QLatin1String("[Desktop Entry]");
         else if (inMainGroup && line.startsWith(QLatin1String("Exec=")))
-            return unescapedEntryValue(line.mid(5));
+            return execArguments(unescapedEntryValue(line.mid(5)));
     }
     return {};
 }

@@ -1,22 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vl {
 
 // Programs started with the user's session: one desktop entry per name in the autostart folder,
-// whose Exec line is the stored command line.
+// whose Exec line starts the command. A command is the program followed by its arguments; the Exec
+// line quotes and escapes each of them as desktop entries require, so any path starts the program
+// it names (blanks, quotes, "$", "`", backslashes and "%" included).
 class Autostart {
 public:
     explicit Autostart(QString folder);
     Autostart();  // the session's autostart folder (autostartDir())
 
-    void set(const QString& name, const QString& commandLine);
+    void set(const QString& name, const QStringList& command);
     // Returns false when there was no such entry (not an error).
     bool remove(const QString& name);
     bool exists(const QString& name) const;
-    // Empty when there is no such entry.
-    QString command(const QString& name) const;
+    // The command as the session will run it; empty when there is no such entry.
+    QStringList command(const QString& name) const;
 
 private:
     QString entryPath(const QString& name) const;

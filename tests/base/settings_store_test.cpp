@@ -99,7 +99,7 @@ TEST_F(SettingsStoreTest, SavedSettingsComeBackAndTheAgentEntryFollowsAutostart)
 
     s.AutoStartAgent = true;
     ASSERT_TRUE(SaveSettings(*t));
-    EXPECT_EQ(t->autostart.command("VL Agent"), "\"" + env.appDir() + "VelloraAgent\"");
+    EXPECT_EQ(t->autostart.command("VL Agent"), QStringList{env.appDir() + "VelloraAgent"});
 
     s.AutoStartAgent = false;
     ASSERT_TRUE(SaveSettings(*t));

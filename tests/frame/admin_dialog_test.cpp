@@ -269,7 +269,7 @@ TEST_F(AdminDialogTest, TheRunEntryFollowsAutostartOnSystemStartup)
         click("JvSpeedButton1");
         EXPECT_EQ(t->autostart.exists(store_keys::kAgentAutostartEntry), autostart);
         if (autostart) {
-            EXPECT_EQ(t->autostart.command(store_keys::kAgentAutostartEntry), agentCommandLine(env.appDir()));
+            EXPECT_EQ(t->autostart.command(store_keys::kAgentAutostartEntry), agentAutostartCommand(env.appDir()));
         }
         EXPECT_EQ(t->registry.openKey(store_keys::kProductKey).readBool("NoAutoStart"), !autostart);
     }
