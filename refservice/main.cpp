@@ -21,11 +21,14 @@ commands:
   init --data DIR
       Create the data folder and its database (safe to run again; upgrades the schema).
 
-  add-account --data DIR --user U --password P --ftp-user FU --ftp-password FP
-              [--ftp-dir D] [--mail-server S --mail-user MU --mail-password MP]
-              [--notify ADDRESS]...
+  add-account --data DIR --user U --password-file FILE --ftp-user FU
+              [--ftp-dir D] [--mail-server S --mail-user MU] [--notify ADDRESS]...
       Create an account and print its uid. The FTP space of the account is DIR/ftp/FU/; the
       folder D (default: FU) is created in it. --notify may be given several times.
+      FILE ("-" for standard input) holds the passwords, one line each: "password=P",
+      "ftp-password=FP" and optionally "mail-password=MP". Arguments show in the process list,
+      so give them there only for throw-away accounts: --password P, --ftp-password FP and
+      --mail-password MP still work in place of the lines.
 
   serve --data DIR [--http-port N] [--ftp-port M] [--host 127.0.0.1] [--ftp-script PATH] [--verbose]
       Serve the scripts over HTTP (POST /<script>) and the FTP space (ftp_server.py with

@@ -12,7 +12,7 @@ packages=(
   python3 python3-pyftpdlib
   xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   pulseaudio  # the demo's sound output under Xvfb (a null sink), so theme previews play
-  libglib2.0-bin
+  libglib2.0-bin  # gio: a test starts the agent's autostart entry as a session would
 )
 # The benchmarks compare against command-line tools of their own.
 [ "${1:-}" = --bench ] && packages+=(libvips-tools libjpeg-turbo-progs)

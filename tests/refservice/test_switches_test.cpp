@@ -1,8 +1,11 @@
-// The service's aids for client tests: the request record and the fault switch.
+// The service's aids for client tests: the request record, the fault switch, and how accounts are
+// added.
 
 #include "service_test_base.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 
 #include <gmock/gmock.h>
 
@@ -72,6 +75,43 @@ TEST_F(ServiceTest, UnknownFaultModeIsRefusedByTheCommand)
                  std::runtime_error);
     EXPECT_THROW(service.setFault(QStringLiteral("upload_user_log2.php"), QStringLiteral("delay:-5")),
                  std::runtime_error);
+}
+
+// Passwords reach add-account from a file or standard input, so that they do not show in the process
+// list; the arguments still work for the demo's well-known account, but not both ways at once.
+TEST_F(ServiceTest, AddAccountTakesItsPasswordsFromAFileOrItsArguments)
+{
+    const QString passwordFile = env.root() + QStringLiteral("passwords");
+    {
+        QFile file(passwordFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("password=from file\r\nftp-password=ftp secret\n");
+    }
+    struct Case {
+        const char* user;
+        QStringList passwordOptions;
+        bool added;
+        const char* password;  // what logs in afterwards
+    };
+    const Case cases[] = {
+        {"filed", {"--password-file", passwordFile}, true, "from file"},
+        {"argued", {"--password", "demo", "--ftp-password", "demo-ftp"}, true, "demo"},
+        {"twice", {"--password-file", passwordFile, "--password", "other"}, false, nullptr},
+        {"none", {"--ftp-password", "x"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        QProcess addAccount;
+        addAccount.start(QStringLiteral(VL_BIN_DIR "/vellora-refservice"),
+                         QStringList{"add-account", "--data", service.dataDir(), "--user", c.user, "--ftp-user", c.user} +
+                             c.passwordOptions);
+        ASSERT_TRUE(addAccount.waitForFinished(30000));
+        EXPECT_EQ(addAccount.exitCode() == 0, c.added) << addAccount.readAllStandardError().toStdString();
+        if (!c.added) continue;
+        // The login answers "success", then 1 for a known user and password, 0 otherwise.
+        EXPECT_EQ(post("get_user_data2.php", {{"u", c.user}, {"p", c.password}}).lines.at(1), "1");
+        EXPECT_EQ(post("get_user_data2.php", {{"u", c.user}, {"p", "wrong"}}).lines.at(1), "0");
+    }
 }
 
 } // namespace

@@ -154,19 +154,21 @@ QString RefServiceFixture::ftpRoot(const QString& ftpUser) const
 
 qint64 RefServiceFixture::addAccount(const RefAccount& account)
 {
-    QStringList args{QStringLiteral("add-account"), QStringLiteral("--data"),        dataDir(),
-                     QStringLiteral("--user"),      account.user,                       QStringLiteral("--password"),
-                     account.password,                 QStringLiteral("--ftp-user"),    account.ftpUser,
-                     QStringLiteral("--ftp-password"), account.ftpPassword,             QStringLiteral("--mail-server"),
-                     account.mailServer,               QStringLiteral("--mail-user"),   account.mailUser,
-                     QStringLiteral("--mail-password"), account.mailPassword};
+    // The passwords go in on standard input, as anybody's should: arguments show in the process list.
+    QStringList args{QStringLiteral("add-account"), QStringLiteral("--data"),      dataDir(),
+                     QStringLiteral("--user"),      account.user,                  QStringLiteral("--password-file"),
+                     QStringLiteral("-"),           QStringLiteral("--ftp-user"),  account.ftpUser,
+                     QStringLiteral("--mail-server"), account.mailServer,          QStringLiteral("--mail-user"),
+                     account.mailUser};
+    const QByteArray passwords = "password=" + account.password.toUtf8() + "\nftp-password=" +
+                                 account.ftpPassword.toUtf8() + "\nmail-password=" + account.mailPassword.toUtf8() + "\n";
     if (!account.ftpDir.isEmpty())
         args << QStringLiteral("--ftp-dir") << account.ftpDir;
     for (const QString& address : account.notify)
         args << QStringLiteral("--notify") << address;
 
     bool ok = false;
-    const QString out = runCommand(args).trimmed();
+    const QString out = runCommand(args, passwords).trimmed();
     const qint64 uid = out.toLongLong(&ok);
     if (!ok)
         fail(QStringLiteral("add-account printed '%1' instead of a uid").arg(out));
@@ -221,10 +223,12 @@ QString RefServiceFixture::admin(const QString& command, const QStringList& opti
     return runCommand(QStringList{command, QStringLiteral("--data"), dataDir()} + options);
 }
 
-QString RefServiceFixture::runCommand(const QStringList& args)
+QString RefServiceFixture::runCommand(const QStringList& args, const QByteArray& input)
 {
     QProcess process;
     process.start(serviceBinary(), args);
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(kCommandTimeoutMs)) {
         process.kill();
         process.waitForFinished(kStopTimeoutMs);

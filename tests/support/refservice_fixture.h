@@ -81,7 +81,8 @@ public:
     QString admin(const QString& command, const QStringList& options = {});
 
 private:
-    QString runCommand(const QStringList& args);
+    // `input` goes to the command's standard input.
+    QString runCommand(const QStringList& args, const QByteArray& input = {});
     void waitForListeningLine();
 
     QTemporaryDir m_dir;
