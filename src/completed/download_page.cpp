@@ -351,7 +351,7 @@ void DownloadPage::DeleteFolder1Click()
     if (!m_ctx.dialogs->askYesNo(QStringLiteral("Are you sure you want to delete the folder \"") + folder
                                  + QStringLiteral("\" and all its contents?")))
         return;
-    if (!ClearFolder(folder)) {
+    if (!ClearFolder(folder, m_ctx.settings.DefaultFolder)) {
         m_ctx.dialogs->info(QStringLiteral("The folder \"%1\" could not be deleted completely.").arg(folder));
         refreshLocalPanes();
         return;

@@ -89,11 +89,19 @@ QString absoluteClean(const QString& path)
 bool ClearFolder(const QString& path, const QString& within)
 {
     if (path.isEmpty() || within.isEmpty()) return false;
-    const QString base = absoluteClean(within);
     const QString target = absoluteClean(path);
-    const QString basePrefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    if (!target.startsWith(basePrefix) || target.size() == basePrefix.size()) return false;
-    const QStringList steps = target.mid(basePrefix.size()).split(QLatin1Char('/'));
+    // The folder it belongs in, as given or as its real path (a path shown by a folder view may
+    // start with either).
+    QString base;
+    for (const QString& candidate : {absoluteClean(within), QFileInfo(within).canonicalFilePath()}) {
+        const QString prefix = candidate.endsWith(QLatin1Char('/')) ? candidate : candidate + QLatin1Char('/');
+        if (!candidate.isEmpty() && target.startsWith(prefix) && target.size() > prefix.size()) {
+            base = prefix;
+            break;
+        }
+    }
+    if (base.isEmpty()) return false;
+    const QStringList steps = target.mid(base.size()).split(QLatin1Char('/'));
 
     // The folder it belongs in is taken as it is (it may itself be a link, as an installation chose).
     OpenFolder folder(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -82,6 +82,23 @@ TEST(ClearFolder, NothingOutsideTheFolderItBelongsInIsDeleted)
     }
 }
 
+// A folder the user reached through the real path of a linked default folder is still inside it.
+TEST(ClearFolder, TheFolderItBelongsInMayBeALinkNamedEitherWay)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("disk/Tributes"));
+    const QString linked = dir.filePath(QStringLiteral("Tributes"));
+    ASSERT_TRUE(QDir().mkpath(real + QStringLiteral("/A_2024_1_1/Scanned_Photos")));
+    ASSERT_TRUE(QDir().mkpath(real + QStringLiteral("/B_2024_1_1")));
+    ASSERT_TRUE(QFile::link(real, linked));
+
+    EXPECT_TRUE(ClearFolder(linked + QStringLiteral("/A_2024_1_1"), linked + QLatin1Char('/')));
+    EXPECT_TRUE(ClearFolder(real + QStringLiteral("/B_2024_1_1"), linked + QLatin1Char('/')));
+    EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("/A_2024_1_1")));
+    EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("/B_2024_1_1")));
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+}
+
 TEST(ClearFolder, AMissingFolderCountsAsCleared)
 {
     QTemporaryDir dir;
