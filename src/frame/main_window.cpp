@@ -14,6 +14,7 @@
 #include "frame/start_request.h"
 #include "gui/widget_fill.h"
 
+#include "platform/blocking_call.h"
 #include "platform/program_names.h"
 
 #include <QCloseEvent>
@@ -54,6 +55,9 @@ int footerButtonWidth(const QString& name)
     if (name == QLatin1String("btn_1_OrderSupplies") || name == QLatin1String("btn_8_Submit")) return kWideFooterButton;
     return kFooterButton.width();
 }
+
+// How long the close's own last request may wait for the service.
+constexpr int kClosingRequestMs = 500;
 
 const char* const kPageTitles[] = {
     "", "New Tribute", "Scan Pages", "Review and Submit", "Completed Tributes", "Order Supplies", "Order Summary",
@@ -421,7 +425,13 @@ void TfMain::showEvent(QShowEvent* event)
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
+    // The program ends with this window: a request or transfer still waiting on a peer that stalls
+    // must not keep the process (and its instance lock) alive.
+    abortRunningBlockingCalls();
     try {
+        // Recording the close may post once more; a stalled service gets a moment, then the event
+        // goes to the journal.
+        const BlockingCallDeadline closing(kClosingRequestMs);
         Log_Event(m_ctx, Event::MainWindowClosed);
     } catch (...) {
         // Closing goes on whatever the journal says.

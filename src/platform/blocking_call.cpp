@@ -5,22 +5,71 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <exception>
+#include <list>
+#include <mutex>
 #include <thread>
 
 namespace vl {
 
-void blocking_call(const std::function<void()>& work)
+namespace {
+
+long long steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr long long kNoDeadline = -1;
+thread_local long long t_deadlineMs = kNoDeadline;
+
+// The aborts of the calls running now, on every thread. abortRunningBlockingCalls() calls them under
+// the lock, so a call that ends meanwhile cannot take its abort away while it runs.
+std::mutex g_runningMutex;
+std::list<const std::function<void()>*> g_running;
+
+class RunningCall {
+public:
+    explicit RunningCall(const std::function<void()>& abort) : m_abort(abort)
+    {
+        if (!m_abort) return;
+        std::lock_guard lock(g_runningMutex);
+        m_entry = g_running.insert(g_running.end(), &m_abort);
+    }
+    ~RunningCall()
+    {
+        if (!m_abort) return;
+        std::lock_guard lock(g_runningMutex);
+        g_running.erase(m_entry);
+    }
+    RunningCall(const RunningCall&) = delete;
+    RunningCall& operator=(const RunningCall&) = delete;
+
+private:
+    const std::function<void()>& m_abort;
+    std::list<const std::function<void()>*>::iterator m_entry;
+};
+
+} // namespace
+
+void blocking_call(const std::function<void()>& work, const std::function<void()>& abort)
 {
     std::exception_ptr failure;
+    std::atomic_bool finished{false};
     const auto runWork = [&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
+        finished = true;
     };
+    const RunningCall running(abort);
 
     const bool keepEventsFlowing =
         QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread()) != nullptr;
@@ -34,10 +83,39 @@ void blocking_call(const std::function<void()>& work)
             // Queued: the quit is delivered by the loop's own thread, even if it has not started yet.
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
+        // Destroyed before the worker joins: whatever ends the wait early also ends the work.
+        struct AbortUnlessFinished {
+            const std::atomic_bool& finished;
+            const std::function<void()>& abort;
+            ~AbortUnlessFinished()
+            {
+                if (!finished && abort) abort();
+            }
+        } abortUnlessFinished{finished, abort};
+
+        if (abort && t_deadlineMs != kNoDeadline)
+            QTimer::singleShot(std::max(0LL, t_deadlineMs - steadyMs()), &loop, abort);
+        // The loop ends before the work only when the program quits (QCoreApplication::exit ends
+        // every event loop and refuses new ones): nobody is left to wait for the result.
         loop.exec();
-        worker.join();
     }
     if (failure) std::rethrow_exception(failure);
+}
+
+void abortRunningBlockingCalls()
+{
+    std::lock_guard lock(g_runningMutex);
+    for (const std::function<void()>* abort : g_running) (*abort)();
+}
+
+BlockingCallDeadline::BlockingCallDeadline(int ms) : m_previous(t_deadlineMs)
+{
+    t_deadlineMs = steadyMs() + ms;
+}
+
+BlockingCallDeadline::~BlockingCallDeadline()
+{
+    t_deadlineMs = m_previous;
 }
 
 } // namespace vl

@@ -6,8 +6,29 @@ namespace vl {
 
 // Runs `work` on a worker thread and returns when it has finished. While it runs, a thread that has
 // a Qt event dispatcher keeps processing events (timers, repaints, clicks stay alive); code without
-// one simply waits. Aborting is the work's own business (an atomic flag it checks). An exception
-// thrown by `work` is rethrown here.
-void blocking_call(const std::function<void()>& work);
+// one simply waits. An exception thrown by `work` is rethrown here.
+//
+// `abort` makes the work end early (typically it sets an atomic flag the work checks and wakes it).
+// It is called on the calling thread when the program quits while the work runs — the quit ends
+// every event loop, so nothing is left to wait for —, when abortRunningBlockingCalls() is called,
+// and when a BlockingCallDeadline in force runs out. Without it those only wait for the work.
+void blocking_call(const std::function<void()>& work, const std::function<void()>& abort = {});
+
+// Aborts every blocking call running now, on any thread: the program is closing and must not wait
+// for a peer that stalls.
+void abortRunningBlockingCalls();
+
+// While one lives, blocking calls started on this thread are aborted once `ms` have passed since it
+// was made, so that a closing program's last request cannot hold the close up.
+class BlockingCallDeadline final {
+public:
+    explicit BlockingCallDeadline(int ms);
+    ~BlockingCallDeadline();
+    BlockingCallDeadline(const BlockingCallDeadline&) = delete;
+    BlockingCallDeadline& operator=(const BlockingCallDeadline&) = delete;
+
+private:
+    long long m_previous;
+};
 
 } // namespace vl

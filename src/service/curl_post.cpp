@@ -35,6 +35,8 @@ struct Transfer {
     const std::atomic_bool* abort = nullptr;
     qint64 maxBodyBytes = 0;
     bool bodyTooLarge = false;
+    // Set when the program closes or quits during the post (blocking_call's abort).
+    std::atomic_bool cancelled{false};
 
     // Read time-out: the time since a byte last moved either way.
     std::chrono::milliseconds readTimeout{0};
@@ -77,7 +79,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* userdata)
 int onProgress(void* userdata, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* transfer = static_cast<Transfer*>(userdata);
-    if (transfer->abort->load()) return 1;
+    if (transfer->abort->load() || transfer->cancelled) return 1;
     const auto now = Clock::now();
     if (downloaded + uploaded != transfer->bytesMoved) {
         transfer->bytesMoved = downloaded + uploaded;
@@ -92,6 +94,9 @@ int onProgress(void* userdata, curl_off_t, curl_off_t downloaded, curl_off_t, cu
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -105,6 +110,35 @@ std::unique_ptr<curl_slist, ListDeleter> requestHeaders(const FormPost& post)
     curl_slist* list = nullptr;
     for (const QByteArray& line : lines) list = curl_slist_append(list, line.constData());
     return std::unique_ptr<curl_slist, ListDeleter>(list);
+}
+
+// Runs one easy handle to its end on `multi`. The wait between rounds is short and an abort wakes
+// it, so a cancelled post ends within moments whatever the peer does.
+CURLcode performOn(CURLM* multi, CURL* easy, const Transfer& transfer)
+{
+    constexpr int kWaitMs = 100;
+    curl_multi_add_handle(multi, easy);
+    CURLcode rc = CURLE_OK;
+    int running = 1;
+    for (;;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+                if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
+            break;
+        }
+        if (transfer.cancelled || transfer.abort->load()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kWaitMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+    return rc;
 }
 
 bool isFailureStatus(int status)
@@ -161,84 +195,99 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
     transfer.readTimeout = std::chrono::milliseconds(post.readTimeoutMs);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURLcode rc = CURLE_OK;
+    // The transfer runs on a multi handle so that an abort can wake its wait at once.
+    const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi) {
+        HttpResult failed;
+        failed.errorText = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
+        return failed;
+    }
 
     // Where a refused redirection pointed (its origin only: the rest may carry anything).
     QString refusedOrigin;
     bool tooManyRedirections = false;
 
-    blocking_call([&] {
-        struct EndNotice {
-            const std::function<void()>& notify;
-            ~EndNotice()
-            {
-                if (notify) notify();
+    blocking_call(
+        [&] {
+            struct EndNotice {
+                const std::function<void()>& notify;
+                ~EndNotice()
+                {
+                    if (notify) notify();
+                }
+            } endNotice{post.transferEnded};
+            std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+            if (!easy) {
+                rc = CURLE_FAILED_INIT;
+                return;
             }
-        } endNotice{post.transferEnded};
-        std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-        if (!easy) {
-            rc = CURLE_FAILED_INIT;
-            return;
-        }
-        const auto headers = requestHeaders(post);
-        CURL* h = easy.get();
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
-        curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
-                         post.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-        curl_easy_setopt(h, CURLOPT_USERAGENT, post.userAgent.constData());
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-        // Redirections are followed below, one at a time, so that none leaves the service's origin.
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(post.maxReplyBytes));
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-        if (post.cookies) {
-            curl_easy_setopt(h, CURLOPT_SHARE, static_cast<CURLSH*>(post.cookies->handle()));
-            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, reads no file
-        }
+            const auto headers = requestHeaders(post);
+            CURL* h = easy.get();
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(h, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+            curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
+                             post.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+            curl_easy_setopt(h, CURLOPT_USERAGENT, post.userAgent.constData());
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+            // Redirections are followed below, one at a time, so that none leaves the service's origin.
+            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(post.maxReplyBytes));
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+            curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+            curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+            if (post.cookies) {
+                curl_easy_setopt(h, CURLOPT_SHARE, static_cast<CURLSH*>(post.cookies->handle()));
+                curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, reads no file
+            }
 
-        const QString origin = originOf(QUrl(QString::fromUtf8(post.url)));
-        QByteArray url = post.url;
-        bool asPost = !post.get;
-        for (int redirections = 0;; ++redirections) {
-            transfer.body.clear();
-            curl_easy_setopt(h, CURLOPT_URL, url.constData());
-            if (asPost) {
-                curl_easy_setopt(h, CURLOPT_POST, 1L);
-                curl_easy_setopt(h, CURLOPT_POSTFIELDS, post.body.constData());
-                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
-            } else {
-                curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+            const QString origin = originOf(QUrl(QString::fromUtf8(post.url)));
+            QByteArray url = post.url;
+            bool asPost = !post.get;
+            for (int redirections = 0;; ++redirections) {
+                transfer.body.clear();
+                curl_easy_setopt(h, CURLOPT_URL, url.constData());
+                if (asPost) {
+                    curl_easy_setopt(h, CURLOPT_POST, 1L);
+                    curl_easy_setopt(h, CURLOPT_POSTFIELDS, post.body.constData());
+                    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+                } else {
+                    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+                }
+                rc = performOn(multi.get(), h, transfer);
+                char* location = nullptr;
+                if (rc != CURLE_OK || curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+                    return;
+                const QByteArray next(location);
+                if (originOf(QUrl(QString::fromUtf8(next))) != origin) {
+                    refusedOrigin = originOf(QUrl(QString::fromUtf8(next)));
+                    return;
+                }
+                if (redirections == kMaxRedirections) {
+                    tooManyRedirections = true;
+                    return;
+                }
+                url = next;
+                // 307 and 308 repeat the post; the others continue with a GET, as browsers do.
+                if (transfer.statusCode != 307 && transfer.statusCode != 308) asPost = false;
             }
-            rc = curl_easy_perform(h);
-            char* location = nullptr;
-            if (rc != CURLE_OK || curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
-                return;
-            const QByteArray next(location);
-            if (originOf(QUrl(QString::fromUtf8(next))) != origin) {
-                refusedOrigin = originOf(QUrl(QString::fromUtf8(next)));
-                return;
-            }
-            if (redirections == kMaxRedirections) {
-                tooManyRedirections = true;
-                return;
-            }
-            url = next;
-            // 307 and 308 repeat the post; the others continue with a GET, as browsers do.
-            if (transfer.statusCode != 307 && transfer.statusCode != 308) asPost = false;
-        }
-    });
+        },
+        [&] {
+            transfer.cancelled = true;
+            curl_multi_wakeup(multi.get());
+        });
 
     HttpResult result;
     if (rc != CURLE_OK) {
+        result.aborted = transfer.cancelled || abort.load();
         if (transfer.timedOut)
             result.errorText = QStringLiteral("Read timed out.");
+        else if (result.aborted)
+            result.errorText = QStringLiteral("The request was aborted.");
         else if (transfer.bodyTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
             result.errorText = QStringLiteral("The reply is larger than %1 MB").arg(megabytes(post.maxReplyBytes));
         else

@@ -14,6 +14,8 @@ struct HttpResult {
     int statusCode = 0;
     QString reasonPhrase;
     QString errorText;
+    // Ended by an abort (the program is closing), not by the peer: nothing to report to the user.
+    bool aborted = false;
 };
 
 } // namespace vl

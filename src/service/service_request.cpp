@@ -76,7 +76,8 @@ QString failureLogText(const HttpResult& failure)
 
 void reportConnectionFailure(AppContext& ctx, const HttpResult& failure)
 {
-    showInfo(ctx, connectionFailureMessage(ctx.settings.ServiceSiteName, failure));
+    // A request the closing program aborted is no connection failure: the user is leaving.
+    if (!failure.aborted) showInfo(ctx, connectionFailureMessage(ctx.settings.ServiceSiteName, failure));
     LogIt(ctx, failureLogText(failure));
 }
 

@@ -41,7 +41,8 @@ QString notAcceptedMessage(const QString& siteName);
 QString connectionFailureMessage(const QString& siteName, const HttpResult& failure);
 // What the activity log gets for a failed post: error text + CR LF + "Failed : " + status + " " + reason.
 QString failureLogText(const HttpResult& failure);
-// Shows the connection-failure message for `failure` and writes its log entry.
+// Shows the connection-failure message for `failure` and writes its log entry; a request aborted
+// because the program is closing is only logged.
 void reportConnectionFailure(AppContext& ctx, const HttpResult& failure);
 
 // One request on the main client (ctx.httpClient) to ServiceBaseUrl + script: checks the

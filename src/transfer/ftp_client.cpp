@@ -354,7 +354,8 @@ bool FtpClient::perform(Request& request)
     configure(request);
     m_progressCount = request.resumeFrom;
     m_progressDelivered = request.resumeFrom;
-    blocking_call([&] { drive(request); });
+    // Closing or quitting the program aborts the call like the Abort button does.
+    blocking_call([&] { drive(request); }, [this] { abort(); });
     if (request.quoteList) curl_slist_free_all(request.quoteList);
     request.quoteList = nullptr;
 

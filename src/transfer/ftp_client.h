@@ -67,6 +67,8 @@ public:
     // Stays in force until clearAbort().
     void abort();
     void clearAbort() { m_aborted = false; }
+    // Whether abort() was called (by the caller, or because the program is closing) and not cleared.
+    bool abortRequested() const { return m_aborted; }
 
     qint64 sizeResult() const { return m_sizeResult; }
     QString lastError() const { return m_lastError; }

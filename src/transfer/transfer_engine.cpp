@@ -103,7 +103,15 @@ void TransferEngine::stopSilently() { throw SilentStop{}; }
 
 void TransferEngine::stopIfAborted()
 {
-    if (m_job.Aborted) stopSilently();
+    if (abortRequested()) stopSilently();
+}
+
+bool TransferEngine::abortRequested()
+{
+    // The client is also aborted when the program closes or quits during a step: that ends the job
+    // the way the Abort button does.
+    if (m_client.abortRequested()) m_job.Aborted = true;
+    return m_job.Aborted;
 }
 
 void TransferEngine::letEventsRun() const
@@ -171,7 +179,7 @@ void TransferEngine::connectSession()
 
 bool TransferEngine::RetryAfterFailure(bool ok, bool backToFolder)
 {
-    if (m_job.Aborted) return false;
+    if (abortRequested()) return false;
     if (ok) return false;
 
     QString message = m_client.lastError();
@@ -186,7 +194,7 @@ bool TransferEngine::RetryAfterFailure(bool ok, bool backToFolder)
     if (m_env.log) m_env.log(QStringLiteral("FTP step failed (%1): %2").arg(m_job.Retries).arg(message));
 
     WaitBeforeRetry();
-    if (m_job.Aborted) return false;
+    if (abortRequested()) return false;
     if (!allowed) stopSilently();
     if (m_client.isConnected()) return true;
     reconnect(backToFolder);

@@ -50,6 +50,7 @@ private:
     [[noreturn]] void fail(const QString& message);
     [[noreturn]] void stopSilently();
     void stopIfAborted();
+    bool abortRequested();
 
     TransferEnvironment& m_env;
     TransferJob& m_job;

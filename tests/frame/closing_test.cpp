@@ -1,0 +1,122 @@
+// Closing the program while it waits for a peer that accepted the connection and never answers: the
+// wait ends at once, so the process ends and frees its instance lock.
+
+#include "frame/main_window.h"
+
+#include "support/engine_harness.h"
+#include "support/raw_http_server.h"
+#include "support/test_context.h"
+#include "support/window_test_support.h"
+
+#include "artwork_writer.h"
+#include "base/app_context.h"
+#include "gui/picture_store.h"
+#include "service/form_client.h"
+#include "service/http_client.h"
+#include "service/log_delivery.h"
+#include "service/service_request.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+constexpr int kWaitBeforeClosingMs = 300;
+constexpr qint64 kPromptMs = 1000;
+
+// Starts `wait` from the event loop of QCoreApplication::exec(), quits the program while it waits,
+// and returns how long the wait went on after the quit (-1 when it never returned).
+qint64 msFromQuitToReturn(const std::function<void()>& wait)
+{
+    QElapsedTimer sinceQuit;
+    qint64 returnedAfter = -1;
+    QTimer::singleShot(0, [&] {
+        wait();
+        returnedAfter = sinceQuit.isValid() ? sinceQuit.elapsed() : 0;
+    });
+    QTimer::singleShot(kWaitBeforeClosingMs, [&] {
+        sinceQuit.start();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    return returnedAfter;
+}
+
+TEST(ClosingTest, QuittingEndsEveryKindOfWaitOnASilentPeer)
+{
+    RawHttpServer silent;
+    const auto stall = [&] { silent.queueReply({}, RawHttpServer::Timing::Never); };
+
+    // The main client (no time-out of its own), the login check (40 s) and an FTP job (15 s a step).
+    HttpResult post;
+    stall();
+    HttpClient client;
+    EXPECT_LT(msFromQuitToReturn([&] { post = client.post(silent.url("/get_user_data.php"), "&uid=7"); }), kPromptMs);
+    EXPECT_FALSE(post.ok);
+    EXPECT_TRUE(post.aborted);
+
+    HttpResult check;
+    stall();
+    FormClient loginClient;
+    EXPECT_LT(msFromQuitToReturn([&] { check = loginClient.postLines(silent.url("/login.php"), {"&u=rose"}); }),
+              kPromptMs);
+    EXPECT_FALSE(check.ok);
+
+    bool transferred = true;
+    stall();
+    EngineHarness ftp;
+    EXPECT_LT(msFromQuitToReturn([&] {
+                  transferred = ftp.run(TFTPJobKind::DownloadFile, "/a/b.bin", QDir::tempPath() + "/never.bin",
+                                        QStringLiteral("127.0.0.1:%1").arg(silent.port()), "u", "p");
+              }),
+              kPromptMs);
+    EXPECT_FALSE(transferred);
+    EXPECT_EQ(ftp.dialogs.texts(), QStringList{"Operation aborted"}) << "ended like Abort, without an error box";
+}
+
+TEST(ClosingTest, ClosingTheMainWindowEndsTheWaitingRequestAndRecordsTheCloseInTheJournal)
+{
+    TestEnv env;
+    TestContext t{env};
+    ASSERT_TRUE(artwork::writeArtwork(env.appDir()));
+    PictureStore pictures{env.appDir()};
+    TfMain window(*t, pictures);
+    window.show();
+
+    RawHttpServer silent;
+    silent.queueReply({}, RawHttpServer::Timing::Never);
+    t->settings.ServiceBaseUrl = silent.url("/");
+    t->session.UserId = 7;
+    t->httpClient = std::make_shared<HttpClient>();
+    installEventDelivery(*t);  // the close's event 2 is offered to the (silent) service first
+
+    QElapsedTimer sinceClose;
+    qint64 closeTook = -1;
+    QTimer::singleShot(kWaitBeforeClosingMs, [&] {
+        sinceClose.start();
+        window.close();
+        closeTook = sinceClose.elapsed();
+    });
+    ScriptCall call;
+    call.script = "get_user_data.php";
+    const ServiceReply reply = runServiceRequest(*t, call, identityBody(*t));
+
+    EXPECT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), kPromptMs) << "the waiting request ends with the close";
+    EXPECT_LT(closeTook, kPromptMs) << "the close's own post does not hang on the silent service";
+    EXPECT_EQ(reply.outcome, RequestOutcome::Failed);
+    EXPECT_TRUE(t.dialogs->shown().empty()) << "no connection-failure box for a request the user closed";
+    QFile journal(env.appDir() + "events.log");
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(journal.readAll(), "20260228130405678\r\n2;\r\n");
+}
+
+} // namespace
