@@ -3,10 +3,7 @@
 #include "base/activity_log.h"
 #include "base/app_context.h"
 #include "platform/app_paths.h"
-#include "platform/atomic_file.h"
-#include "platform/vl_error.h"
-
-#include <QFile>
+#include "platform/shared_log_file.h"
 
 namespace vl {
 
@@ -29,13 +26,7 @@ void locateProgram(AppContext& ctx)
 
 void appendToFile(const QString& path, const QByteArray& text)
 {
-    QFile file;
-    QString error;
-    if (!openForAppendNoFollow(file, path, error))  // a link planted in the log's place is not followed
-        throw VlError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
-    if (file.write(text) != text.size())
-        throw VlError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-    file.close();  // a failure to close is ignored
+    shared_log::append(path, text);
 }
 
 } // namespace vl

@@ -21,8 +21,8 @@ QString thumbnailCacheFolder(const QString& appDir);
 // so does the notice of a damaged protection key that had to be replaced.
 void locateProgram(AppContext& ctx);
 
-// Appends `text` to a file, creating it when missing, in one open-write-close; throws VlError when
-// the file cannot be opened or written.
+// Appends one whole entry to a log file that the agent may write too, creating it when missing (see
+// shared_log::append); throws VlError when the file cannot be opened or written.
 void appendToFile(const QString& path, const QByteArray& text);
 
 } // namespace vl

@@ -86,19 +86,4 @@ bool createFileIfAbsent(const QString& path, const QByteArray& content, mode_t m
     return created;
 }
 
-bool openForAppendNoFollow(QFile& file, const QString& path, QString& error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = errno == ELOOP ? QStringLiteral("It is a symbolic link.") : systemError();
-        return false;
-    }
-    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        error = file.errorString();
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
 } // namespace vl

@@ -5,8 +5,6 @@
 
 #include <sys/types.h>
 
-class QFile;
-
 namespace vl {
 
 // Replaces a file's content in one step (temp file in the same folder, then rename), so a reader
@@ -18,10 +16,5 @@ void replaceFileAtomically(const QString& path, const QByteArray& content, mode_
 // creator either wins or finds the winner's complete file). True when this call created it.
 // Throws VlError when the folder cannot be written.
 bool createFileIfAbsent(const QString& path, const QByteArray& content, mode_t mode);
-
-// Opens `file` on `path` for appending, creating it (mode 0644 less the umask) when missing. A symbolic
-// link in its place is not followed: the open fails, so a planted link cannot make us write
-// elsewhere. False with `error` set when the file cannot be opened.
-bool openForAppendNoFollow(QFile& file, const QString& path, QString& error);
 
 } // namespace vl

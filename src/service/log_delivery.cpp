@@ -7,6 +7,8 @@
 
 #include "base/app_context.h"
 #include "base/program_files.h"
+#include "platform/shared_log_file.h"
+#include "platform/vl_error.h"
 
 #include <QFile>
 
@@ -27,19 +29,44 @@ QString joinedLines(const QString& path, bool dashForAmpersand)
     return joined;
 }
 
-// Sends a whole file once and deletes it after the attempt, whatever came back. A failed post is
-// reported after the deletion, so its log entry starts the new log file.
-bool uploadWholeFile(AppContext& ctx, const QString& path, const ScriptCall& call, bool dashForAmpersand)
+// What happens to a sent file when the service did not take it: the journal's events wait for the
+// next start; the activity log is dropped after every attempt.
+enum class AfterRefusal { PutBack, Drop };
+
+// The copy taken aside goes back in front of the newer entries. Should that fail, it stays aside and
+// the next upload puts it back first.
+void putBackTakenCopy(const QString& aside, const QString& path)
+{
+    try {
+        shared_log::putBack(aside, path);
+    } catch (const VlError&) {
+    }
+}
+
+// Sends a whole file once. The file is first taken aside, so that entries written while the post
+// runs (the event loop keeps turning, and the agent writes the same files) start a new file instead
+// of being deleted unsent. A failed post is reported after the sent copy is gone, so its log entry
+// lands in the new log file.
+bool uploadWholeFile(AppContext& ctx, const QString& path, const ScriptCall& call, bool dashForAmpersand,
+                     AfterRefusal afterRefusal)
 {
     if (ctx.session.UserId <= 0) return false;
-    if (!QFile::exists(path)) return false;
-    const QString joined = joinedLines(path, dashForAmpersand);
-    if (joined.isEmpty()) return true;
+    const QString aside = path + QStringLiteral(".sending");
+    putBackTakenCopy(aside, path);  // left by a start that ended during its post
+    if (!shared_log::takeAside(path, aside)) return false;
+    const QString joined = joinedLines(aside, dashForAmpersand);
+    if (joined.isEmpty()) {
+        putBackTakenCopy(aside, path);
+        return true;
+    }
 
     FormBody body = identityBody(ctx);
     body.add(QStringLiteral("log_as_str"), joined);
     const ServiceReply reply = runServiceRequest(ctx, call, body);
-    QFile::remove(path);
+    if (reply.accepted() || afterRefusal == AfterRefusal::Drop)
+        QFile::remove(aside);
+    else
+        putBackTakenCopy(aside, path);
     if (reply.outcome == RequestOutcome::Failed) reportConnectionFailure(ctx, reply.http);
     return reply.accepted();
 }
@@ -75,14 +102,14 @@ bool UploadEvents_db(AppContext& ctx)
 {
     return uploadWholeFile(ctx, journalFilePath(ctx),
                            uploadCall(QStringLiteral("upload_user_events2.php"), QStringLiteral("uploading events")),
-                           false);
+                           false, AfterRefusal::PutBack);
 }
 
 bool UploadLog_db(AppContext& ctx)
 {
     return uploadWholeFile(ctx, logFilePath(ctx),
                            uploadCall(QStringLiteral("upload_user_log2.php"), QStringLiteral("uploading log file")),
-                           true);
+                           true, AfterRefusal::Drop);
 }
 
 void installEventDelivery(AppContext& ctx)

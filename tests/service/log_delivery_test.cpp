@@ -95,6 +95,41 @@ TEST_F(LogDeliveryTest, TheJournalUploadJoinsTheLinesAndDeletesTheFile)
     EXPECT_EQ(t->status.text(StatusBarTexts::CurrentJob), "");
 }
 
+// An event recorded while the journal upload waits for its reply (the agent, or this program's own
+// event loop) is never deleted unsent; the sent events are deleted only when the service took them.
+TEST_F(LogDeliveryTest, TheJournalKeepsEveryEventUnlessTheServiceTookIt)
+{
+    const QByteArray sent = "20260228130405678\r\n3;\r\n20260228130406001\r\n7;\r\n";
+    const QByteArray during = "20260228130405678\r\n33;\r\n";
+    const struct {
+        const char* what;
+        QByteArray reply;
+        bool accepted;
+        size_t messages;
+    } cases[] = {
+        {"accepted", RawHttpServer::reply(200, "OK", "success"), true, 0},
+        {"refused", RawHttpServer::reply(200, "OK", "error\r\nno such user"), false, 0},
+        {"failed", RawHttpServer::reply(500, "Internal Server Error", ""), false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(journalPath(), sent);
+        t.dialogs->clear();
+        RawHttpServer service;
+        service.queueReply(c.reply, RawHttpServer::Timing::HoldUntilReleased);
+        t->settings.ServiceBaseUrl = service.url("/");
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(service.waitForRequests(1));
+            Log_Event(*t, Event::OptionsChosen);  // the client is busy: journaled
+            service.release();
+        });
+        EXPECT_EQ(UploadEvents_db(*t), c.accepted);
+        EXPECT_EQ(readAll(journalPath()), c.accepted ? during : sent + during);
+        EXPECT_FALSE(QFile::exists(journalPath() + ".sending"));
+        EXPECT_EQ(t.dialogs->shown().size(), c.messages);
+    }
+}
+
 TEST_F(LogDeliveryTest, TheLogUploadSendsAmpersandsAsDashes)
 {
     LogIt(*t, "save_order.php failed: a&b; c");
