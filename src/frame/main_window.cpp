@@ -18,9 +18,12 @@
 #include "platform/program_names.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -72,6 +75,8 @@ TfMain::TfMain(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
     setWindowTitle(QLatin1String(program_names::kMain));
     setMinimumSize(kMinimumWindow);
     resize(kInitialWindow);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
 
     buildFrame();
     buildPages();
@@ -409,14 +414,27 @@ void TfMain::MainWindowProc(const QString& message)
 
 void TfMain::bringForward()
 {
-    if (isMinimized()) showNormal();
+    // Back to the state it had before it was minimised: a maximised window comes back maximised.
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | m_stateBeforeMinimised);
     raise();
     activateWindow();
+}
+
+void TfMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The window system may report a minimised window as minimised only: remember what it was.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        m_stateBeforeMinimised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
 void TfMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Only the window's first show acts on ScanOnShow: a restore from the taskbar is a show too, and a
+    // flag left over from a message must not start a scan when the user brings the window back.
+    if (m_shownBefore) return;
+    m_shownBefore = true;
     if (ScanOnShow) {
         ScanOnShow = false;
         runRoutine(routine_names::kScanStart);

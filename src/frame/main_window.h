@@ -60,6 +60,7 @@ public:
     void MainWindowProc(const QString& message);
     void bringForward();
 
+    // Set, it makes the window's first show start a scan (later shows, restores included, do not).
     bool ScanOnShow = false;
 
     TfAdmin* settingsDialog() const { return m_admin; }
@@ -67,6 +68,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +104,8 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusPanels[3] = {nullptr, nullptr, nullptr};
     TfAdmin* m_admin = nullptr;
+    Qt::WindowStates m_stateBeforeMinimised = Qt::WindowNoState;
+    bool m_shownBefore = false;
 };
 
 } // namespace vl

@@ -15,9 +15,12 @@
 #include <QDialog>
 #include <QEnterEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTest>
 
@@ -316,17 +319,45 @@ TEST_F(MainWindowTest, MessagesBringTheWindowForwardAndActOnTheActivePage)
     }
 }
 
-TEST_F(MainWindowTest, AShowWithScanOnShowSetStartsOneScan)
+TEST_F(MainWindowTest, OnlyTheFirstShowActsOnScanOnShow)
 {
-    recordRoutine("btn_3_ScanClick");
-    window->hide();
-    window->ScanOnShow = true;
-    window->show();
+    TfMain fresh(*t, pictures);
+    fresh.setRoutine("btn_3_ScanClick", [this] { routinesRun << "btn_3_ScanClick"; });
+    fresh.ScanOnShow = true;
+    fresh.show();
     EXPECT_EQ(routinesRun, QStringList{"btn_3_ScanClick"});
-    EXPECT_FALSE(window->ScanOnShow);
-    window->hide();
-    window->show();
+    EXPECT_FALSE(fresh.ScanOnShow);
+
+    // A flag left over from a message starts nothing when the window comes back from the taskbar.
+    fresh.ScanOnShow = true;
+    fresh.showMinimized();
+    fresh.showNormal();
+    QShowEvent restored;
+    QCoreApplication::sendEvent(&fresh, &restored);
+    fresh.hide();
+    fresh.show();
     EXPECT_EQ(routinesRun.size(), 1);
+}
+
+TEST_F(MainWindowTest, TheWindowOpensCentredOnThePrimaryScreenAndComesBackAsItWasBeforeMinimising)
+{
+    TfMain fresh(*t, pictures);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(fresh.size(), QSize(802, 599));
+    EXPECT_LE((fresh.geometry().center() - screen.center()).manhattanLength(), 2) << "centred";
+
+    // The window system reports a minimised window as minimised only; a message brings it back maximised.
+    fresh.showMaximized();
+    fresh.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(fresh.isMinimized());
+    fresh.MainWindowProc("VLTrayCalled");
+    EXPECT_FALSE(fresh.isMinimized());
+    EXPECT_TRUE(fresh.isMaximized());
+
+    fresh.showNormal();
+    fresh.showMinimized();
+    fresh.MainWindowProc("VLTrayCalled");
+    EXPECT_EQ(fresh.windowState() & ~Qt::WindowActive, Qt::WindowNoState) << "a normal window comes back normal";
 }
 
 TEST_F(MainWindowTest, TheStatusBarFollowsItsThreePanelsAndClosingRecordsEvent2)
