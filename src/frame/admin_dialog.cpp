@@ -18,9 +18,11 @@
 #include "service/http_client.h"
 #include "service/session_login.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -427,11 +429,21 @@ void TfAdmin::eDefaultFolderExit()
     createDefaultFolder(m_edits.value(QStringLiteral("eDefaultFolder"))->text());
 }
 
+// The folder box is left for another control of this dialog: not for another window (the folder
+// chooser among them), a popup or the desktop, where a half-typed folder would be created.
+bool TfAdmin::focusMovedWithinDialog(Qt::FocusReason reason) const
+{
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    const QWidget* next = QApplication::focusWidget();  // already the new focus while the old one hears of it
+    return next && isAncestorOf(next);
+}
+
 bool TfAdmin::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched->objectName() == QLatin1String("eDefaultFolder")) {
         if (event->type() == QEvent::FocusIn) eDefaultFolderEnter();
-        if (event->type() == QEvent::FocusOut) eDefaultFolderExit();
+        if (event->type() == QEvent::FocusOut && focusMovedWithinDialog(static_cast<QFocusEvent*>(event)->reason()))
+            eDefaultFolderExit();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -58,6 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool focusMovedWithinDialog(Qt::FocusReason reason) const;
     QWidget* buildAdministratorGroup();
     QWidget* buildBurningGroup();
     QWidget* buildScanningGroup();

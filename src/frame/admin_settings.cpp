@@ -35,7 +35,7 @@ QString defaultFolderFromText(const QString& text)
 
 bool createDefaultFolder(const QString& text)
 {
-    return !text.isEmpty() && QDir().mkpath(defaultFolderFromText(text));
+    return !text.trimmed().isEmpty() && QDir().mkpath(defaultFolderFromText(text));
 }
 
 int decimalIntegerOf(const QString& text)

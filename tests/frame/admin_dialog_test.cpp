@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vl;
 using namespace vl::test;
 
@@ -275,17 +277,49 @@ TEST_F(AdminDialogTest, TheRunEntryFollowsAutostartOnSystemStartup)
     }
 }
 
-TEST_F(AdminDialogTest, TheFolderBoxCreatesTheTypedFolderWhenItLosesTheFocus)
+// The folder is made when the focus moves on to another control of the dialog, never while the
+// user is still typing and another window, a popup or the folder chooser takes the focus.
+TEST_F(AdminDialogTest, TheFolderBoxCreatesItsFolderWhenTheFocusMovesToAnotherControl)
 {
     QLineEdit* folder = edit("eDefaultFolder");
-    QFocusEvent in(QEvent::FocusIn);
-    QCoreApplication::sendEvent(folder, &in);
-    const QString typed = env.root() + "Typed/Deep";
-    folder->setText(typed);
-    EXPECT_FALSE(QDir(typed).exists());
-    QFocusEvent out(QEvent::FocusOut);
-    QCoreApplication::sendEvent(folder, &out);
-    EXPECT_TRUE(QDir(typed).exists());
+    admin->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(admin.get()));
+    QWidget elsewhere;  // another window
+    const struct {
+        const char* what;
+        const char* typed;
+        std::function<void()> leave;
+        bool created;
+    } cases[] = {
+        {"tab to the next box", "Tabbed/Deep", [&] { edit("eFuneralHomeName")->setFocus(Qt::TabFocusReason); }, true},
+        {"click on another box", "Clicked", [&] { edit("eBurner")->setFocus(Qt::MouseFocusReason); }, true},
+        {"a popup", "Half/Typ", [&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+             QCoreApplication::sendEvent(folder, &out);
+         }, false},
+        {"another window", "Tri", [&] {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+         }, false},
+        {"an empty box", "", [&] { edit("eFuneralHomeName")->setFocus(Qt::TabFocusReason); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        admin->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(admin.get()));
+        folder->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(folder->hasFocus());
+        const QStringList before = QDir(env.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        folder->setText(QString(c.typed).isEmpty() ? QString() : env.root() + c.typed);
+        c.leave();
+        elsewhere.hide();
+        const QStringList after = QDir(env.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(after.size(), before.size() + (c.created ? 1 : 0)) << after.join(' ').toStdString();
+        if (c.created) {
+            EXPECT_TRUE(QDir(env.root() + c.typed).exists());
+        }
+    }
 
     // The browse button starts at the stored folder; a chosen folder lands in the box.
     t.dialogs->answerText(env.root() + "Chosen");
