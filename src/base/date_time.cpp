@@ -6,20 +6,35 @@ namespace vl {
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
-constexpr double kMsPerDay = 86400000.0;
+constexpr qint64 kMsPerDay = 86400000;
+}
+
+double toDayCount(const QDate& date, const QTime& time)
+{
+    return static_cast<double>(kEpoch.daysTo(date)) + time.msecsSinceStartOfDay() / double(kMsPerDay);
 }
 
 double toDayCount(const QDateTime& local)
 {
-    const double days = static_cast<double>(kEpoch.daysTo(local.date()));
-    return days + local.time().msecsSinceStartOfDay() / kMsPerDay;
+    return toDayCount(local.date(), local.time());
+}
+
+WallClock wallClockOfDayCount(double days)
+{
+    const double whole = std::floor(days);
+    qint64 ms = std::llround((days - whole) * double(kMsPerDay));
+    QDate date = kEpoch.addDays(static_cast<qint64>(whole));
+    if (ms >= kMsPerDay) {  // a fraction that rounds up to the next midnight
+        date = date.addDays(1);
+        ms = 0;
+    }
+    return {date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))};
 }
 
 QDateTime fromDayCount(double days)
 {
-    const double whole = std::floor(days);
-    const qint64 ms = std::llround((days - whole) * kMsPerDay);
-    return QDateTime(kEpoch.addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(ms);
+    const WallClock clock = wallClockOfDayCount(days);
+    return QDateTime(clock.date, clock.time);
 }
 
 } // namespace vl

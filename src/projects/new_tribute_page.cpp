@@ -40,12 +40,12 @@ namespace {
 
 QDate dateOfDayCount(double days)
 {
-    return fromDayCount(days).date();
+    return wallClockOfDayCount(days).date;
 }
 
 double dayCountOf(const QDate& date, int hour = 0)
 {
-    return toDayCount(QDateTime(date, QTime(hour, 0)));
+    return toDayCount(date, QTime(hour, 0));
 }
 
 } // namespace
@@ -190,9 +190,9 @@ void NewTributePage::reopenProject(const TTribute_Entry& entry)
     m_form.eBirthDate->setDate(dateOfDayCount(entry.BirthDate));
     m_form.eDeathDate->setDate(dateOfDayCount(entry.DeathDate));
     m_form.eFamilyName->setText(entry.Submitter);
-    const QDateTime visit = fromDayCount(entry.VisitTime);
-    m_form.eVisitDate->setDate(visit.date());
-    m_form.eVisitTime->setCurrentIndex(visitEntryOfHour(visit.time().hour()));
+    const WallClock visit = wallClockOfDayCount(entry.VisitTime);
+    m_form.eVisitDate->setDate(visit.date);
+    m_form.eVisitTime->setCurrentIndex(visitEntryOfHour(visit.time.hour()));
 
     m_form.eAttach->clear();
     m_form.memoRequests->clear();
