@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace vl {
 
@@ -30,8 +31,22 @@ bool copyReplacing(const QString& source, const QString& target)
     const QFileInfo to(target);
     if (!from.isFile()) return false;
     if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath()) return true;
-    if (to.exists() && !QFile::remove(target)) return false;
-    return QFile::copy(source, target);
+
+    // Written under a temporary name beside the target and renamed over it once complete: a copy that
+    // fails (a full disk, a size limit, no permission) leaves the target as it was.
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+    constexpr qint64 kChunk = 256 * 1024;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(chunk.data(), kChunk);
+        if (n == 0) break;
+        if (n < 0 || out.write(chunk.constData(), n) != n) return false;  // the temporary file goes
+    }
+    if (!out.commit()) return false;
+    QFile::setPermissions(target, in.permissions());
+    return true;
 }
 
 void copyFolderFiles(const QString& fromFolder, const QString& toFolder)
@@ -39,12 +54,17 @@ void copyFolderFiles(const QString& fromFolder, const QString& toFolder)
     for (const QString& name : filesIn(fromFolder)) copyReplacing(fromFolder + name, toFolder + name);
 }
 
-void moveFolderFiles(const QString& fromFolder, const QString& toFolder)
+QStringList moveFolderFiles(const QString& fromFolder, const QString& toFolder)
 {
+    QStringList notCopied;
     for (const QString& name : filesIn(fromFolder)) {
-        copyReplacing(fromFolder + name, toFolder + name);
-        QFile::remove(fromFolder + name);
+        if (copyReplacing(fromFolder + name, toFolder + name))
+            QFile::remove(fromFolder + name);
+        else
+            notCopied << name;
     }
+    notCopied.sort(Qt::CaseInsensitive);
+    return notCopied;
 }
 
 bool createProjectFolders(const QString& folder)

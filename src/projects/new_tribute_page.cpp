@@ -48,6 +48,14 @@ double dayCountOf(const QDate& date, int hour = 0)
     return toDayCount(date, QTime(hour, 0));
 }
 
+QString filesNotCopiedMessage(const QStringList& names, const QString& toFolder)
+{
+    return QStringLiteral("These files could not be copied into \"%1\":\r\n%2\r\n"
+                          "They stay in the tribute's attachments. Free some disk space or check the folder's "
+                          "permissions, then press Next again.")
+        .arg(QDir::toNativeSeparators(toFolder), names.join(QStringLiteral("\r\n")));
+}
+
 } // namespace
 
 NewTributePage::NewTributePage(AppContext& ctx, PageHost& main, ProjectState& state, ScanPage& scanPage, QObject* parent)
@@ -299,7 +307,16 @@ void NewTributePage::NextClick()
     if (const QFileInfo obituary(m_form.eAttach->text()); !m_form.eAttach->text().isEmpty() && obituary.isFile())
         copyReplacing(obituary.filePath(), folder + obituary.fileName());
     if (!m_state.TempAttachDir.isEmpty()) {
-        moveFolderFiles(m_state.TempAttachDir, attachedPhotosFolder(folder));
+        const QStringList notCopied = moveFolderFiles(m_state.TempAttachDir, attachedPhotosFolder(folder));
+        if (!notCopied.isEmpty()) {
+            // The working folder may hold the user's only copy: it stays, with the files still to
+            // copy in the strip, until a later Next can move them.
+            const QString message = filesNotCopiedMessage(notCopied, attachedPhotosFolder(folder));
+            LogIt(m_ctx, message);
+            Load_Thumb_Attaches();
+            m_ctx.dialogs->error(message);
+            return;
+        }
         ClearFolder(workingAttachmentsRoot(m_ctx), m_ctx.settings.AppDir);
     }
 

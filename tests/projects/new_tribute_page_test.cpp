@@ -32,6 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace vl;
 using namespace vl::test;
 
@@ -255,6 +259,66 @@ TEST_F(NewTributePageTest, NextSavesTheProjectAndOpensTheScanPage)
     EXPECT_EQ(state().TempAttachDir, "");
     EXPECT_EQ(state().TempAttachOwner, "");
     EXPECT_EQ(events, QList<int>({3, 4, 5, 7}));
+}
+
+// Lowers this process's file-size limit, as a nearly full disk would stop a copy; a write past it
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(NewTributePageTest, AWorkingFileThatCannotBeCopiedIsKeptAndSoIsTheProjectsOlderCopy)
+{
+    enterMaryAnnLee();
+    const QString attached = tributes + "Mary_Ann_Lee_2010_1_1/Attached_Photos/";
+    writeFile(attached + "album.jpg", "older copy");
+    const QByteArray album(100 * 1024, 'a');
+    addFiles({inboxFile("album.jpg", album)});
+    QFile::remove(inbox + "album.jpg");  // the working copy is the user's only one now
+    const QString working = state().TempAttachDir;
+    events.clear();
+    t.dialogs->clear();
+    {
+        const FileSizeLimit limit(64 * 1024);
+        window->runRoutine("btn_2_NextClick");
+    }
+
+    ASSERT_EQ(t.dialogs->shown().size(), 1u);
+    EXPECT_EQ(t.dialogs->shown().front().kind, "error");
+    EXPECT_TRUE(t.dialogs->shown().front().text.contains("\r\nalbum.jpg\r\n")) << t.dialogs->shown().front().text.toStdString();
+    EXPECT_EQ(window->activePageName(), page_names::kNewTribute);
+    EXPECT_EQ(state().TempAttachDir, working);
+    EXPECT_EQ(entriesOf(working), QStringList{"album.jpg"}) << "the copied files moved, the other stayed";
+    EXPECT_EQ(readFile(working + "album.jpg"), album);
+    EXPECT_EQ(entriesOf(attached), QStringList({"album.jpg", "mother.jpg", "notes.txt"})) << "no half copy left";
+    EXPECT_EQ(readFile(attached + "album.jpg"), "older copy");
+    EXPECT_EQ(strip().tileCount(), 1);
+    EXPECT_EQ(catalogueEntries(), 0);
+    EXPECT_EQ(events, QList<int>());
+
+    // With room again, Next moves the rest and goes on.
+    window->runRoutine("btn_2_NextClick");
+    EXPECT_EQ(readFile(attached + "album.jpg"), album);
+    EXPECT_FALSE(QFileInfo::exists(env.appDir() + "Temp/temp_attaches"));
+    EXPECT_EQ(window->activePageName(), page_names::kScan);
+    EXPECT_EQ(catalogueEntries(), 1);
 }
 
 TEST_F(NewTributePageTest, AScanPageThatCannotBePreparedLeavesTheUserOnThePage)
