@@ -165,11 +165,13 @@ bool ThumbStrip::load()
         x = at.x() + ThumbTile::kSize.width();
         extent = extent.expandedTo(QSize(x, at.y() + ThumbTile::kSize.height() + kGap));
 
+        // The content grows with its tiles, so that each repaint during the load shows those made so far.
+        if (m_content->size() != extent) m_content->resize(extent);
+
         batch.waitFor(n);
         const bool built = buildTile(n, names[n], thumbnails[n], at, placeholder);
         if (built && attachments && repaintPage && n % kRepaintEvery == 0) repaintPage();
     }
-    m_content->resize(extent);
     viewport()->update();
     return true;
 }

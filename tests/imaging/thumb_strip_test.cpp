@@ -201,13 +201,20 @@ TEST_F(ThumbStripTest, AttachmentsShowTheHourglassAndRepaintThePageEveryFiveTile
         for (int n = 0; n < 11; ++n) writeText(folder + QString("f%1.txt").arg(n, 2, 10, QChar('0')));
     }
     QList<int> tilesAtRepaint;
+    QList<bool> newestTileOnScreen;
     for (const StripKind kind : {StripKind::Attachments, StripKind::Scans}) {
         ThumbStrip& strip = makeStrip(kind);
-        strip.repaintPage = [&] { tilesAtRepaint << strip.tileCount(); };
+        strip.repaintPage = [&] {
+            tilesAtRepaint << strip.tileCount();
+            // A repaint shows the tiles made so far: the strip's content already has room for them.
+            const QWidget* newest = strip.findChild<QWidget*>(QString("Panel_Attach_%1").arg(strip.tileCount() - 1));
+            newestTileOnScreen << (newest && !newest->visibleRegion().isEmpty());
+        };
         ASSERT_TRUE(strip.load());
     }
     // The scans strip does neither.
     EXPECT_EQ(tilesAtRepaint, QList<int>({1, 6, 11}));
+    EXPECT_EQ(newestTileOnScreen, QList<bool>({true, true, true}));
     EXPECT_EQ(busyCursor, QList<bool>({true, false}));
 }
 
