@@ -21,6 +21,11 @@ bool QtDialogs::askYesNo(const QString& text)
            QMessageBox::Yes;
 }
 
+bool QtDialogs::errorYesNo(const QString& text)
+{
+    return QMessageBox::critical(parentWindow(), m_title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 Dialogs::Answer QtDialogs::askYesNoCancel(const QString& text)
 {
     switch (QMessageBox::question(parentWindow(), m_title, text,

@@ -12,6 +12,7 @@ public:
     void info(const QString& text) override;
     void error(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    bool errorYesNo(const QString& text) override;
     Answer askYesNoCancel(const QString& text) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value, bool password) override;
     QString chooseFile(const QString& caption, const QString& folder, const QString& filter) override;

@@ -15,6 +15,8 @@ public:
     virtual void info(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
     virtual bool askYesNo(const QString& text) = 0;
+    // An error box with Yes and No (a failure that the user may try again); true for Yes.
+    virtual bool errorYesNo(const QString& text) { return askYesNo(text); }
     virtual Answer askYesNoCancel(const QString& text) = 0;
     // False when the user cancelled; `value` holds the initial text and receives the answer.
     virtual bool inputText(const QString& caption, const QString& prompt, QString& value, bool password) = 0;

@@ -190,7 +190,7 @@ bool TransferEngine::RetryAfterFailure(bool ok, bool backToFolder)
     ++m_job.Retries;
     bool allowed = m_job.Retries <= m_env.settings.FTPConnectTries;
     if (!allowed && m_env.settings.FTPConnectTries == 0)
-        allowed = m_env.dialogs.askYesNo(message + QStringLiteral("\r\nTry Again?"));
+        allowed = m_env.dialogs.errorYesNo(message + QStringLiteral("\r\nTry Again?"));
     if (m_env.log) m_env.log(QStringLiteral("FTP step failed (%1): %2").arg(m_job.Retries).arg(message));
 
     WaitBeforeRetry();

@@ -30,7 +30,7 @@ QString TransferProgress::overallCaption(qint64 count) const
 
 void TransferProgress::report(qint64 count)
 {
-    const qint64 now = m_env.clock.now().toMSecsSinceEpoch();
+    const qint64 now = m_env.clock.ticksMs();
     const QString heading = kindWord(m_job.Kind) + QLatin1Char(' ') + m_job.RemoteFileName;
     QString text;
 

@@ -34,6 +34,14 @@ bool ScriptedDialogs::askYesNo(const QString& text)
     return false;
 }
 
+bool ScriptedDialogs::errorYesNo(const QString& text)
+{
+    const Queued a = next(QStringLiteral("errorYesNo"), text);
+    if (a.kind == Queued::YesNo) return a.yes;
+    ADD_FAILURE() << "errorYesNo got an answer of another kind";
+    return false;
+}
+
 Dialogs::Answer ScriptedDialogs::askYesNoCancel(const QString& text)
 {
     const Queued a = next(QStringLiteral("askYesNoCancel"), text);

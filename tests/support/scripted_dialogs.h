@@ -14,7 +14,7 @@ namespace vl::test {
 class ScriptedDialogs final : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "info", "error", "askYesNo", "askYesNoCancel", "inputText", "chooseFile", ...
+        QString kind;  // "info", "error", "askYesNo", "errorYesNo", "askYesNoCancel", "inputText", "chooseFile", ...
         QString text;
     };
 
@@ -36,6 +36,7 @@ public:
     void info(const QString& text) override;
     void error(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    bool errorYesNo(const QString& text) override;  // answered like askYesNo (answerYesNo)
     Answer askYesNoCancel(const QString& text) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value, bool password) override;
     QString chooseFile(const QString& caption, const QString& folder, const QString& filter) override;

@@ -106,6 +106,11 @@ TEST_P(TransferFaultsTest, EndsWithTheRightResultAndMessages)
     ASSERT_EQ(shown.size(), row.texts.size()) << shown.join(" | ").toStdString();
     for (int i = 0; i < shown.size(); ++i)
         EXPECT_TRUE(shown[i].startsWith(row.texts[i])) << shown[i].toStdString() << "\n" << proxy.commands().join(" | ").toStdString();
+    for (const auto& box : harness.dialogs.shown()) {
+        if (box.text.endsWith("Try Again?")) {
+            EXPECT_EQ(box.kind, "errorYesNo") << "an error box with Yes and No";
+        }
+    }
     EXPECT_TRUE(harness.dialogs.allAnswersUsed());
     if (row.connections >= 0) {
         EXPECT_EQ(proxy.connectionCount(), row.connections) << proxy.commands().join(" | ").toStdString();

@@ -112,6 +112,12 @@ TEST_F(TransferProgressTest, StalledTransferRefreshesOnceEveryFiveSeconds)
     EXPECT_EQ(calls[1].text.toStdString(), "Downloading big.iso\r\nFile:   42% (410.16 Kb/976.56 Kb)");
     progress.report(420003);
     EXPECT_EQ(calls.size(), 2u);
+
+    // Setting the clock back does not stop the refresh: durations come from a monotonic clock.
+    clock.set(clock.now().addSecs(-3600));
+    clock.advanceMs(5001);
+    progress.report(420004);
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST_F(TransferProgressTest, ResumedDownloadStartsItsBarWhereTheFileStands)

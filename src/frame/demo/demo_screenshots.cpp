@@ -44,6 +44,11 @@ public:
         Report::report(QStringLiteral("question, answered No"), text);
         return false;
     }
+    bool errorYesNo(const QString& text) override
+    {
+        Report::report(QStringLiteral("error question, answered No"), text);
+        return false;
+    }
     Answer askYesNoCancel(const QString& text) override
     {
         Report::report(QStringLiteral("question, answered Cancel"), text);
