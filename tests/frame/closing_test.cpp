@@ -15,6 +15,7 @@
 #include "service/http_client.h"
 #include "service/log_delivery.h"
 #include "service/service_request.h"
+#include "transfer/ftp_helpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,7 +56,8 @@ TEST(ClosingTest, QuittingEndsEveryKindOfWaitOnASilentPeer)
     RawHttpServer silent;
     const auto stall = [&] { silent.queueReply({}, RawHttpServer::Timing::Never); };
 
-    // The main client (no time-out of its own), the login check (40 s) and an FTP job (15 s a step).
+    // The main client (no time-out of its own), the login check (40 s), an FTP job and the agent's
+    // single-file download (15 s a step).
     HttpResult post;
     stall();
     HttpClient client;
@@ -80,6 +82,15 @@ TEST(ClosingTest, QuittingEndsEveryKindOfWaitOnASilentPeer)
               kPromptMs);
     EXPECT_FALSE(transferred);
     EXPECT_EQ(ftp.dialogs.texts(), QStringList{"Operation aborted"}) << "ended like Abort, without an error box";
+
+    // The agent's theme download.
+    bool fetched = true;
+    EXPECT_LT(msFromQuitToReturn([&] {
+                  fetched = FtpDownloadFile("127.0.0.1", "u", "p", silent.port(), "/themes", "cover.jpg",
+                                            QDir::tempPath() + "/never-cover.jpg");
+              }),
+              kPromptMs);
+    EXPECT_FALSE(fetched);
 }
 
 TEST(ClosingTest, ClosingTheMainWindowEndsTheWaitingRequestAndRecordsTheCloseInTheJournal)
