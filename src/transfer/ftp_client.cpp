@@ -126,6 +126,8 @@ struct FtpClient::Request {
     bool listOnly = false;
     bool closeAfter = false;
     QByteArrayList quote;
+    QByteArrayList postQuote;  // sent on the control connection after the transfer
+    bool setsTypeBinary = false;  // TYPE I, or a transfer (libcurl sends TYPE I before each if needed)
     std::FILE* upload = nullptr;
     qint64 uploadSize = -1;
     std::FILE* download = nullptr;
@@ -141,12 +143,14 @@ struct FtpClient::Request {
 
     bool abortedHere = false;
     bool timedOut = false;
+    bool newConnection = false;  // libcurl had to open a connection for this request
 
     // Kept alive for libcurl while the request runs.
     QByteArray user;
     QByteArray password;
     QByteArray account;
     curl_slist* quoteList = nullptr;
+    curl_slist* postQuoteList = nullptr;
 
     // Touched by the worker thread's callbacks.
     FtpClient* client = nullptr;
@@ -273,6 +277,9 @@ void FtpClient::configure(Request& request)
     if (request.closeAfter) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     for (const QByteArray& command : request.quote) request.quoteList = curl_slist_append(request.quoteList, command.constData());
     if (request.quoteList) curl_easy_setopt(easy, CURLOPT_QUOTE, request.quoteList);
+    for (const QByteArray& command : request.postQuote)
+        request.postQuoteList = curl_slist_append(request.postQuoteList, command.constData());
+    if (request.postQuoteList) curl_easy_setopt(easy, CURLOPT_POSTQUOTE, request.postQuoteList);
 
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &request);
@@ -332,6 +339,9 @@ void FtpClient::drive(Request& request)
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.replyCode);
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &request.contentLength);
+    long connects = 0;
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+    request.newConnection = connects > 0;
     curl_socket_t socket = CURL_SOCKET_BAD;
     // Asked before the handle leaves the multi: the answer says whether the connection went back to
     // the cache. Removing an unfinished transfer closes its connection at once.
@@ -358,6 +368,11 @@ bool FtpClient::perform(Request& request)
     blocking_call([&] { drive(request); }, [this] { abort(); });
     if (request.quoteList) curl_slist_free_all(request.quoteList);
     request.quoteList = nullptr;
+    if (request.postQuoteList) curl_slist_free_all(request.postQuoteList);
+    request.postQuoteList = nullptr;
+    // Binary mode holds for the session until a new connection or a listing (sent in ASCII).
+    if (request.newConnection || request.listOnly || m_curl->lastSocket == CURL_SOCKET_BAD) m_binarySession = false;
+    if (request.rc == CURLE_OK && request.setsTypeBinary && m_curl->lastSocket != CURL_SOCKET_BAD) m_binarySession = true;
 
     ++m_generation;  // progress still queued from this call is stale now
     m_progressPosted = false;
@@ -423,10 +438,15 @@ bool FtpClient::changeDir(const QString& remoteDir)
 
 bool FtpClient::setTypeBinary()
 {
+    // Repeating TYPE I on a session already in binary mode would only cost a round trip per file of
+    // a tree. A session that has dropped meanwhile shows up at the next transfer, under the same
+    // retry decision.
+    if (m_binarySession) return true;
     Request request;
     request.url = sessionUrl().toUtf8();
     request.noBody = true;
     request.quote << QByteArrayLiteral("TYPE I");
+    request.setsTypeBinary = true;
     return perform(request);
 }
 
@@ -452,6 +472,11 @@ bool FtpClient::makeDir(const QString& remoteDir)
 
 bool FtpClient::store(const QString& localPath, const QString& remoteDir, const QString& remoteName)
 {
+    // The name also goes into a raw SIZE command: a line break would smuggle in another one.
+    if (hasLineBreak(remoteName)) {
+        m_lastError = QStringLiteral("Invalid file name");
+        return false;
+    }
     FilePtr file = openLocal(localPath, "rb");
     if (!file) {
         m_lastError = QStringLiteral("Can not open local file");
@@ -463,23 +488,27 @@ bool FtpClient::store(const QString& localPath, const QString& remoteDir, const 
     std::rewind(file.get());
     request.url = urlFor(remoteDir, remoteName).toUtf8();
     request.upload = file.get();
+    request.setsTypeBinary = true;
+    // A data connection cut after the client has handed over its last bytes still ends with the
+    // server's "226": STOR has no length of its own. SIZE tells a truncated file apart. It rides on
+    // the same request, right after the transfer ("*": a server without SIZE is taken at its word).
+    request.postQuote << QByteArrayLiteral("*SIZE ") + remoteName.toUtf8();
     if (!perform(request)) return false;
     m_currentDir = remoteDir;
-    return confirmStoredSize(remoteDir, remoteName, request.uploadSize);
+    return confirmStoredSize(request.replies, request.uploadSize, remoteName);
 }
 
-bool FtpClient::confirmStoredSize(const QString& remoteDir, const QString& remoteName, qint64 expected)
+bool FtpClient::confirmStoredSize(const QByteArrayList& replies, qint64 expected, const QString& remoteName)
 {
-    // A data connection cut after the client has handed over its last bytes still ends with the
-    // server's "226": STOR has no length of its own. SIZE tells a truncated file apart; a server that
-    // cannot answer SIZE is taken at its word.
-    if (!size(remoteDir, remoteName)) {
-        m_lastError.clear();
-        return true;
+    for (qsizetype i = replies.size() - 1; i >= 0; --i) {
+        if (!replies[i].startsWith("213 ")) continue;
+        bool ok = false;
+        const qint64 held = replies[i].mid(4).trimmed().toLongLong(&ok);
+        if (!ok || held == expected) return true;
+        m_lastError = QStringLiteral("The server holds %1 of %2 bytes of \"%3\"").arg(held).arg(expected).arg(remoteName);
+        return false;
     }
-    if (m_sizeResult == expected) return true;
-    m_lastError = QStringLiteral("The server holds %1 of %2 bytes of \"%3\"").arg(m_sizeResult).arg(expected).arg(remoteName);
-    return false;
+    return true;  // no SIZE answer
 }
 
 bool FtpClient::retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath)
@@ -506,6 +535,7 @@ bool FtpClient::download(const QString& remoteDir, const QString& remoteName, co
     }
     request.url = urlFor(remoteDir, remoteName).toUtf8();
     request.download = file.get();
+    request.setsTypeBinary = true;
     const bool ok = perform(request);
     if (std::fflush(file.get()) != 0 && ok) {
         m_lastError = QStringLiteral("Can not write local file");

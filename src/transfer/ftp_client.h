@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,10 +48,11 @@ public:
 
     bool connectAndLogin();
     bool changeDir(const QString& remoteDir);
+    // TYPE I, sent only when the session is not known to be in binary mode already.
     bool setTypeBinary();
     bool makeDir(const QString& remoteDir);
-    // STOR, then SIZE to confirm the server holds every byte (a cut data connection can still end
-    // with "226"); a server without SIZE is taken at its word.
+    // STOR, then SIZE on the same request to confirm the server holds every byte (a cut data
+    // connection can still end with "226"); a server without SIZE is taken at its word.
     bool store(const QString& localPath, const QString& remoteDir, const QString& remoteName);
     bool retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath);
     // REST with the local file's length when it is above 0, then RETR appending to the local file.
@@ -86,7 +88,8 @@ private:
     bool noteTransferred(Request& request, qint64 transferred);
     QString urlFor(const QString& remoteDir, const QString& remoteName = QString()) const;
     QString sessionUrl() const;
-    bool confirmStoredSize(const QString& remoteDir, const QString& remoteName, qint64 expected);
+    // False when the SIZE answer among `replies` differs from `expected`; no answer passes.
+    bool confirmStoredSize(const QByteArrayList& replies, qint64 expected, const QString& remoteName);
     // RETR into a new local file, or appended after what it holds (REST at its size) when resuming.
     bool download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume);
     void deliverProgress(quint64 generation);
@@ -110,6 +113,7 @@ private:
     QString m_lastError;
     int m_lastReplyCode = 0;
     QString m_currentDir;
+    bool m_binarySession = false;  // TYPE I is in force on the current connection
 };
 
 } // namespace vl

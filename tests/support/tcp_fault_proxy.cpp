@@ -343,6 +343,7 @@ void TcpFaultProxy::runData(int listener, std::shared_ptr<DataLink> link, quint1
     bool clientOpen = true;
     bool serverOpen = true;
     bool stalled = false;
+    bool serverEnded = false;
     char buffer[65536];
 
     while (!m_stop && (clientOpen || serverOpen)) {
@@ -381,10 +382,14 @@ void TcpFaultProxy::runData(int listener, std::shared_ptr<DataLink> link, quint1
                 resetAndClose(server);
                 return;
             }
-            if (rule.kind == Kind::EndDataEarly && clientOpen) {
-                ::close(client);
+            if (rule.kind == Kind::EndDataEarly && side == 1 && clientOpen) {
+                ::close(client);  // a download: the client's side ends
                 client = -1;
                 clientOpen = false;
+            }
+            if (rule.kind == Kind::EndDataEarly && side == 0 && !serverEnded) {
+                ::shutdown(server, SHUT_WR);  // an upload: the server's side ends, the client's rest is swallowed
+                serverEnded = true;
             }
             if (rule.kind == Kind::StallData) stalled = true;
         }

@@ -36,8 +36,9 @@ public:
     void closeAfterReplyTo(const std::string& verb, int times);
     // Data of a transfer command ("STOR", "RETR"): after `afterBytes`, resets both sides.
     void cutData(const std::string& verb, qint64 afterBytes, int times);
-    // Data of a transfer command: after `afterBytes` the client's side is closed cleanly while the
-    // server's rest is swallowed, so the server still reports success.
+    // Data of a transfer command: after `afterBytes` the receiving side's connection ends cleanly while
+    // the sender's rest is swallowed, so the server still reports success (a download ends early at
+    // the client; an upload leaves the server with a truncated file).
     void endDataEarly(const std::string& verb, qint64 afterBytes, int times);
     // Data of a transfer command: after `afterBytes` nothing more is relayed; the sockets stay open.
     void stallData(const std::string& verb, qint64 afterBytes, int times);

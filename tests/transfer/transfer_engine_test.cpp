@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -63,6 +64,29 @@ TEST_F(TransferEngineTest, UploadsAFolderTreeIntoAnExistingRemoteFolder)
     for (const test::HookCall& call : harness.hookCalls) {
         EXPECT_NE(call.remoteFileName, "zero.txt");  // a 0-byte file reports no progress
         EXPECT_LE(call.jobDone, call.overallSize);
+    }
+}
+
+// Round trips are what a tree of small files costs: after the first file, each file is one passive
+// data connection, its STOR and the SIZE that confirms it — no TYPE I again, no extra requests.
+TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvStorAndSizeOnly)
+{
+    const QString local = server.localDir() + "small/";
+    for (int i = 0; i < 4; ++i) test::writeFile(local + QString("f%1.jpg").arg(i), test::patternBytes(3000 + i, i));
+    test::TcpFaultProxy proxy(server.port());
+    ASSERT_TRUE(harness.run(TFTPJobKind::UploadFolder, local, "/small", proxy.host(), server.user(), server.password()));
+    EXPECT_EQ(test::treeDigest(server.serverRoot() + "/small"), test::treeDigest(local));
+
+    const QStringList commands = proxy.commands();
+    const qsizetype firstSize = commands.indexOf(QRegularExpression("SIZE .*"));
+    ASSERT_GE(firstSize, 0) << commands.join(" | ").toStdString();
+    QStringList rest = commands.mid(firstSize + 1);
+    ASSERT_EQ(rest.takeLast(), "QUIT");
+    ASSERT_EQ(rest.size(), 3 * 3) << rest.join(" | ").toStdString();
+    for (qsizetype i = 0; i < rest.size(); i += 3) {
+        EXPECT_EQ(rest[i], "PASV");
+        EXPECT_TRUE(rest[i + 1].startsWith("STOR f")) << rest[i + 1].toStdString();
+        EXPECT_EQ(rest[i + 2], "SIZE " + rest[i + 1].mid(5));
     }
 }
 

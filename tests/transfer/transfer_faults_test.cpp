@@ -170,6 +170,11 @@ const FaultRow kFaultRows[] = {
      kSubmission, {}, false, {"Operation aborted"}, -1, 400, 30},
     {"AbortDuringCountdown", TFTPJobKind::DownloadFile, [](Proxy& p) { p.cutData("RETR", 512 * 1024, 1); },
      TransferSettings{5, 5, true, 60000}, {}, false, {"Operation aborted"}, -1, 600},
+    // The server got fewer bytes than were sent yet answered 226: the SIZE check sends the file again.
+    {"StorEndedEarlyIsSentAgain", TFTPJobKind::UploadFile, [](Proxy& p) { p.endDataEarly("STOR", kMiB, 1); },
+     kSubmission, {}, true, {}},
+    {"StorEndedEarlyInATreeIsSentAgain", TFTPJobKind::UploadFolder,
+     [](Proxy& p) { p.endDataEarly("STOR", 100 * 1024, 1); }, kSubmission, {}, true, {}},
     {"FailureCountIsPerJobAcrossFiles", TFTPJobKind::UploadFolder, [](Proxy& p) { p.cutData("STOR", 100 * 1024, 3); },
      TransferSettings{2, 0, false, 20}, {}, false, {"Operation aborted"}},
 };
