@@ -2,7 +2,9 @@
 //   a) the attachments strip loaded with an empty thumbnail cache (and the bare ThumbnailBatch),
 //   b) vipsthumbnail making the same thumbnails in one call,
 //   c) a full decode through QImageReader and QImage::scaled to 35 × 35,
-//   d) the strip loaded again with every thumbnail cached.
+//   d) the strip loaded again with every thumbnail cached,
+//   e) the strip on screen with an empty cache: the first repaint that shows a tile, the first that
+//      shows a full row, and the whole load against a') in the same run.
 // The photographs are generated once and kept under /tmp between runs.
 //
 //   vl_imaging_bench [--photos N] [--size WxH] [--threads N]
@@ -181,6 +183,48 @@ int main(int argc, char** argv)
         return countFiles(cache);
     }));
 
+    // e) The strip on screen, empty cache: how soon the first tile and the first full row show while it
+    // loads (the page repaints after tiles 0, 5, 10 ...), and how long the whole load takes.
+    struct Repaint {
+        double seconds;
+        int tiles;
+        bool firstTileVisible;
+    };
+    std::vector<Repaint> repaints;
+    QWidget host;
+    host.resize(600, 120);
+    ThumbStrip shown(ctx, StripKind::Attachments, &host);
+    shown.resize(542, 83);
+    shown.folder = [&] { return photoFolder; };
+    host.show();
+    QElapsedTimer loadTimer;
+    shown.repaintPage = [&] {
+        shown.repaint();
+        const QWidget* first = shown.findChild<QWidget*>(QStringLiteral("Panel_Attach_0"));
+        repaints.push_back({loadTimer.nsecsElapsed() / 1e9, shown.tileCount(), first && !first->visibleRegion().isEmpty()});
+    };
+    emptyCache();
+    loadTimer.start();
+    const Result onScreen = measure("e) strip on screen, empty cache", [&] {
+        shown.load();
+        return countFiles(cache);
+    });
+    int perRow = 0;
+    for (int i = 0; i < shown.tileCount(); ++i) {
+        const QWidget* tile = shown.findChild<QWidget*>(QStringLiteral("Panel_Attach_%1").arg(i));
+        if (tile && tile->y() == 4) ++perRow;
+    }
+    double firstTile = -1;
+    double firstRow = -1;
+    for (const Repaint& r : repaints) {
+        if (firstTile < 0 && r.firstTileVisible) firstTile = r.seconds;
+        if (firstRow < 0 && r.firstTileVisible && r.tiles >= perRow) firstRow = r.seconds;
+    }
+    const double batchAlone = results.back().seconds;
+    results.push_back(onScreen);
+    std::printf("  %-44s %8.2f s\n", "   first repaint showing a tile", firstTile);
+    std::printf("  %-44s %8.2f s  (%d tiles a row)\n", "   first repaint showing a full row", firstRow, perRow);
+
     const QString vipsOut = machine.path() + QStringLiteral("/vips/");
     QDir().mkpath(vipsOut);
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
@@ -229,6 +273,10 @@ int main(int argc, char** argv)
                 full.seconds / strip0.seconds >= 5 ? "met" : "MISSED",
                 vipsResult.seconds <= 0 ? "n/a" : vipsResult.seconds / strip0.seconds >= 1 ? "met" : "MISSED",
                 strip0.peakMb < 150 ? "met" : "MISSED");
+    std::printf("Goals for e): first tile on screen <= 0.3 s (%s), whole load <= 1.1 x a') ThumbnailBatch alone "
+                "(%.2f s vs %.2f s: %s)\n",
+                firstTile >= 0 && firstTile <= 0.3 ? "met" : "MISSED", onScreen.seconds, batchAlone,
+                onScreen.seconds <= 1.1 * batchAlone ? "met" : "MISSED");
     std::printf("Peak MB of b) is the largest child process's resident peak; the others are this process's.\n");
     return 0;
 }

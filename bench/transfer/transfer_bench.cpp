@@ -1,8 +1,9 @@
-// Uploads and downloads a large file and uploads a tree of small files through the transfer engine,
-// then does the same transfers with the curl command line against the same server, and prints the
-// throughput of both and the process's peak memory.
+// Uploads and downloads a large file and uploads a tree of small files through the transfer engine
+// and with the curl command line against the same loopback server. Single runs swing a lot on a
+// shared machine, so each comparison runs several times, alternating which side goes first, and the
+// report gives medians with the min-max range, and the process's peak memory.
 //
-//   vl_transfer_bench [--size-mib N] [--files N]      (defaults: 1024 MiB, 1000 files)
+//   vl_transfer_bench [--size-mib N] [--files N] [--runs N]   (defaults: 1024 MiB, 1000 files, 5 runs)
 
 #include "transfer/transfer_display.h"
 #include "transfer/transfer_engine.h"
@@ -16,7 +17,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -132,10 +136,49 @@ struct Bench {
     QString url(const QString& path) const { return QStringLiteral("ftp://127.0.0.1:%1/%2").arg(server.port).arg(path); }
 };
 
-void report(const char* what, double megabytes, double engineSeconds, double curlSeconds)
+// Seconds of the runs of one side.
+struct Series {
+    std::vector<double> seconds;
+
+    double median() const
+    {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    double max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+};
+
+// Runs engine and curl `runs` times each, alternating which goes first; `run` gets the run's number.
+void alternate(int runs, Series& engine, Series& curl, const std::function<double(int)>& engineRun,
+               const std::function<double(int)>& curlRun)
 {
-    std::printf("%-28s engine %8.1f MiB/s (%6.2f s)   curl %8.1f MiB/s (%6.2f s)   ratio %.2f\n", what,
-        megabytes / engineSeconds, engineSeconds, megabytes / curlSeconds, curlSeconds, curlSeconds / engineSeconds);
+    for (int r = 0; r < runs; ++r) {
+        if (r % 2 == 0) {
+            engine.seconds.push_back(engineRun(r));
+            curl.seconds.push_back(curlRun(r));
+        } else {
+            curl.seconds.push_back(curlRun(r));
+            engine.seconds.push_back(engineRun(r));
+        }
+    }
+}
+
+// A rate over the runs: the median, then the range from the slowest to the fastest run.
+void printRate(const char* side, double amount, const Series& series, const char* unit)
+{
+    std::printf("  %-6s %9.1f %s (%7.1f - %7.1f)  median %6.2f s", side, amount / series.median(), unit,
+        amount / series.max(), amount / series.min(), series.median());
+}
+
+void report(const char* what, double amount, const char* unit, const Series& engine, const Series& curl)
+{
+    std::printf("%-28s", what);
+    printRate("engine", amount, engine, unit);
+    printRate("curl", amount, curl, unit);
+    std::printf("   engine/curl %.2f\n", curl.median() / engine.median());
 }
 
 } // namespace
@@ -145,10 +188,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qint64 sizeMiB = 1024;
     int fileCount = 1000;
+    int runs = 5;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--size-mib")) sizeMiB = args[i + 1].toLongLong();
         if (args[i] == QLatin1String("--files")) fileCount = args[i + 1].toInt();
+        if (args[i] == QLatin1String("--runs")) runs = std::max(1, args[i + 1].toInt());
     }
 
     QTemporaryDir temp;
@@ -179,16 +224,28 @@ int main(int argc, char** argv)
     QDir().mkpath(bench.ftpRoot() + QStringLiteral("/e"));
     QDir().mkpath(bench.ftpRoot() + QStringLiteral("/c"));
 
-    const double upEngine = bench.engine(vl::TFTPJobKind::UploadFile, large, QStringLiteral("/e"));
-    const double upCurl = bench.curl({QStringLiteral("-T"), large, bench.url(QStringLiteral("c/large.bin"))});
+    Series upEngine, upCurl, downEngine, downCurl;
+    alternate(runs, upEngine, upCurl,
+        [&](int) { return bench.engine(vl::TFTPJobKind::UploadFile, large, QStringLiteral("/e")); },
+        [&](int) { return bench.curl({QStringLiteral("-T"), large, bench.url(QStringLiteral("c/large.bin"))}); });
     QFile::remove(bench.ftpRoot() + QStringLiteral("/c/large.bin"));
-    const double downEngine = bench.engine(vl::TFTPJobKind::DownloadFile, QStringLiteral("/e/large.bin"), bench.root + QStringLiteral("engine.back"));
-    QFile::remove(bench.root + QStringLiteral("engine.back"));
-    const double downCurl = bench.curl({QStringLiteral("-o"), bench.root + QStringLiteral("curl.back"), bench.url(QStringLiteral("e/large.bin"))});
-    QFile::remove(bench.root + QStringLiteral("curl.back"));
+    alternate(runs, downEngine, downCurl,
+        [&](int) {
+            const double seconds = bench.engine(vl::TFTPJobKind::DownloadFile, QStringLiteral("/e/large.bin"),
+                bench.root + QStringLiteral("engine.back"));
+            QFile::remove(bench.root + QStringLiteral("engine.back"));
+            return seconds;
+        },
+        [&](int) {
+            const double seconds = bench.curl({QStringLiteral("-o"), bench.root + QStringLiteral("curl.back"),
+                bench.url(QStringLiteral("e/large.bin"))});
+            QFile::remove(bench.root + QStringLiteral("curl.back"));
+            return seconds;
+        });
     const long largeRss = peakRssMiB();
 
-    // A tree of small files in ten folders; curl sends each folder's files over one connection.
+    // A tree of small files in ten folders; curl sends each folder's files over one connection. Every
+    // run goes into a folder of its own on the server.
     const QString tree = bench.root + QStringLiteral("tree/");
     const int folders = 10;
     qint64 treeBytes = 0;
@@ -200,29 +257,34 @@ int main(int argc, char** argv)
             treeBytes += size;
         }
     }
-    const double treeEngine = bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/tree-engine"));
-    QElapsedTimer curlTree;
-    curlTree.start();
-    for (int f = 0; f < folders; ++f) {
-        QStringList names;
-        for (int i = f; i < fileCount; i += folders) names << QStringLiteral("f%1.jpg").arg(i);
-        QProcess process;
-        process.setWorkingDirectory(tree + QStringLiteral("d%1").arg(f));
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--disable-epsv"), QStringLiteral("--netrc-file"),
-            bench.root + QStringLiteral("netrc"), QStringLiteral("--ftp-create-dirs"), QStringLiteral("-T"),
-            QStringLiteral("{") + names.join(QLatin1Char(',')) + QStringLiteral("}"), bench.url(QStringLiteral("tree-curl/d%1/").arg(f))});
-        process.waitForFinished(-1);
-        if (process.exitCode() != 0) qFatal("curl failed");
-    }
-    const double treeCurl = curlTree.elapsed() / 1000.0;
+    Series treeEngine, treeCurl;
+    alternate(runs, treeEngine, treeCurl,
+        [&](int r) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/tree-engine-%1").arg(r)); },
+        [&](int r) {
+            QElapsedTimer curlTree;
+            curlTree.start();
+            for (int f = 0; f < folders; ++f) {
+                QStringList names;
+                for (int i = f; i < fileCount; i += folders) names << QStringLiteral("f%1.jpg").arg(i);
+                QProcess process;
+                process.setWorkingDirectory(tree + QStringLiteral("d%1").arg(f));
+                process.setProcessChannelMode(QProcess::ForwardedChannels);
+                process.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--disable-epsv"),
+                    QStringLiteral("--netrc-file"), bench.root + QStringLiteral("netrc"), QStringLiteral("--ftp-create-dirs"),
+                    QStringLiteral("-T"), QStringLiteral("{") + names.join(QLatin1Char(',')) + QStringLiteral("}"),
+                    bench.url(QStringLiteral("tree-curl-%1/d%2/").arg(r).arg(f))});
+                process.waitForFinished(-1);
+                if (process.exitCode() != 0) qFatal("curl failed");
+            }
+            return curlTree.elapsed() / 1000.0;
+        });
 
-    const double megabytes = double(sizeMiB);
-    std::printf("loopback, pyftpdlib, %lld MiB file, %d small files (%.1f MiB)\n", sizeMiB, fileCount, treeBytes / double(kMiB));
-    report("upload large file", megabytes, upEngine, upCurl);
-    report("download large file", megabytes, downEngine, downCurl);
-    report("upload tree of small files", treeBytes / double(kMiB), treeEngine, treeCurl);
-    std::printf("files per second, tree: engine %.0f, curl %.0f\n", fileCount / treeEngine, fileCount / treeCurl);
+    std::printf("loopback, pyftpdlib, %lld MiB file, %d small files (%.1f MiB), %d runs each, alternating\n",
+        sizeMiB, fileCount, treeBytes / double(kMiB), runs);
+    std::printf("rates: median (slowest - fastest run)\n");
+    report("upload large file", double(sizeMiB), "MiB/s", upEngine, upCurl);
+    report("download large file", double(sizeMiB), "MiB/s", downEngine, downCurl);
+    report("upload tree of small files", double(fileCount), "files/s", treeEngine, treeCurl);
     std::printf("peak memory: %ld MiB after the 64 MiB file, %ld MiB after the %lld MiB file\n", baselineRss, largeRss, sizeMiB);
     return 0;
 }
