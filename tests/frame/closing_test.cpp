@@ -103,7 +103,7 @@ TEST(ClosingTest, ClosingTheMainWindowEndsTheWaitingRequestAndRecordsTheCloseInT
     window.show();
 
     RawHttpServer silent;
-    silent.queueReply({}, RawHttpServer::Timing::Never);
+    for (int i = 0; i < 2; ++i) silent.queueReply({}, RawHttpServer::Timing::Never);  // the request, then event 2
     t->settings.ServiceBaseUrl = silent.url("/");
     t->session.UserId = 7;
     t->httpClient = std::make_shared<HttpClient>();
