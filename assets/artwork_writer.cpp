@@ -2,6 +2,7 @@
 
 #include "button_painter.h"
 #include "frame_painter.h"
+#include "tray_icon_painter.h"
 #include "wave_writer.h"
 
 #include "gui/artwork_files.h"
@@ -25,6 +26,8 @@ bool writeArtwork(const QString& appDir)
     save(paintAppIcon(), artwork_files::icon(appDir));
     for (const IconKind kind : {IconKind::Ok, IconKind::Cancel, IconKind::Connect, IconKind::Support})
         save(paintDialogIcon(kind), artwork_files::folder(appDir) + dialogIconFileName(kind));
+    for (int number = 0; number < kTrayIconCount; ++number)
+        save(paintTrayIcon(number), artwork_files::trayIcon(appDir, number));
     for (int number = 0; number < kPictureCount; ++number)
         save(paintButtonPicture(number), artwork_files::buttonPicture(appDir, number));
 

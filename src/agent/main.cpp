@@ -1,11 +1,14 @@
-#include "base/activity_log.h"
-#include "base/agent_settings.h"
-#include "base/app_context.h"
-#include "gui/guarded_application.h"
-#include "base/program_files.h"
+#include "agent_window.h"
+#include "system_tray.h"
+#include "tray_texts.h"
 
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "base/program_files.h"
+#include "gui/artwork_files.h"
+#include "gui/guarded_application.h"
+#include "gui/qt_dialogs.h"
 #include "platform/instance_lock.h"
-#include "platform/messenger.h"
 #include "platform/program_names.h"
 #include "service/http_client.h"
 #include "service/log_delivery.h"
@@ -14,28 +17,26 @@ using namespace vl;
 
 namespace {
 
-int run(GuardedApplication& app, AppContext& ctx)
+QVector<QIcon> trayIcons(const QString& appDir)
 {
-    InstanceLock lock(QLatin1String(program_names::kAgent));
-    if (lock.alreadyExisted()) return 0;
+    QVector<QIcon> icons;
+    for (int number = 0; number < 4; ++number) icons << QIcon(artwork_files::trayIcon(appDir, number));
+    return icons;
+}
 
+int runAgent(GuardedApplication& app, AppContext& ctx)
+{
     locateProgram(ctx);
     ctx.settings.ServiceBaseUrl = ctx.install.serviceBaseUrl;
     ctx.settings.ServiceSiteName = ctx.install.serviceSiteName;
-    app.setApplicationName(QStringLiteral("Vellora Agent"));
-
-    AgentSettings settings;
-    if (!loadAgentSettings(ctx, settings)) return 0;
+    ctx.dialogs = std::make_unique<QtDialogs>(tray_texts::kAgentTitle);
     ctx.httpClient = std::make_shared<HttpClient>();
-    installEventDelivery(ctx);
 
-    Messenger messenger;
-    messenger.listen(QStringLiteral("TfVLAgent"), QStringLiteral("VLAgent"), [&](const QString& message) {
-        if (message == QLatin1String("VLCloseAgent")) {
-            ctx.policy.recordEvents = false;  // shutting down
-            app.quit();
-        }
-    });
+    SystemTray tray(trayIcons(ctx.settings.AppDir));
+    TfVLAgent agent(ctx, tray);
+    QObject::connect(&agent, &TfVLAgent::closed, &app, &QCoreApplication::quit);
+    if (!agent.InitSettings()) return 0;
+    installEventDelivery(ctx);
     const int result = app.exec();
     ctx.httpClient->abort();
     return result;
@@ -43,22 +44,25 @@ int run(GuardedApplication& app, AppContext& ctx)
 
 } // namespace
 
-// The tray agent: one per session, works with the account the main program stored.
+// The tray agent: one per session, works with the account the main program stored. It is never on
+// screen but for its tray icon, its balloons and the transfer and message windows it opens.
 int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    app.setApplicationName(QStringLiteral("Vellora Agent"));
+
+    InstanceLock lock(QLatin1String(program_names::kAgent));
+    if (lock.alreadyExisted()) return 0;
 
     AppContext ctx;
     ctx.policy = ProgramPolicy::agent();
-    // Uncaught errors go to the agent's log, never on screen; the start-up steps are no exception.
+    // Uncaught errors go to the agent's log, never on screen.
     app.onUncaught = [&ctx](const QString& message) { LogIt(ctx, message); };
     try {
-        return run(app, ctx);
+        return runAgent(app, ctx);
     } catch (const std::exception& error) {
         LogIt(ctx, error);
-    } catch (...) {
-        LogIt(ctx, QStringLiteral("Unknown error at start"));
+        return 1;
     }
-    return 1;
 }

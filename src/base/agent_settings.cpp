@@ -22,18 +22,22 @@ bool loadAgentSettings(AppContext& ctx, AgentSettings& out)
 
         RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
         out.MainAppDir = withTrailingSeparator(product.readString(QStringLiteral("Path")));
-        if (!product.valueExists(QStringLiteral("AutoDownload")))
-            product.writeBool(QStringLiteral("AutoDownload"), true);
-        out.AutoDownload = product.readBool(QStringLiteral("AutoDownload"));
-
-        const IniFile ini(out.MainAppDir + QStringLiteral("vl.cfg"));
-        out.DefaultFolder = ini.readString(QStringLiteral("Data"), QStringLiteral("Dir"));
-        out.CheckInterval = ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 10);
-        if (out.CheckInterval < 0) out.CheckInterval = 10;
+        reloadCheckSettings(ctx, out);
+        out.DefaultFolder = IniFile(out.MainAppDir + QStringLiteral("vl.cfg")).readString(QStringLiteral("Data"), QStringLiteral("Dir"));
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+void reloadCheckSettings(AppContext& ctx, AgentSettings& settings)
+{
+    RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
+    if (!product.valueExists(QStringLiteral("AutoDownload"))) product.writeBool(QStringLiteral("AutoDownload"), true);
+    settings.AutoDownload = product.readBool(QStringLiteral("AutoDownload"));
+    const IniFile ini(settings.MainAppDir + QStringLiteral("vl.cfg"));
+    settings.CheckInterval = ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 10);
+    if (settings.CheckInterval < 0) settings.CheckInterval = 10;
 }
 
 } // namespace vl

@@ -20,4 +20,8 @@ struct AgentSettings {
 // which exists only after the main program's first full login.
 bool loadAgentSettings(AppContext& ctx, AgentSettings& out);
 
+// What the main program may have changed since: AutoDownload (written as true when missing) and the
+// check interval. Raises VlError when the store cannot be read.
+void reloadCheckSettings(AppContext& ctx, AgentSettings& settings);
+
 } // namespace vl

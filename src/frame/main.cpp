@@ -1,5 +1,6 @@
 #include "base/activity_log.h"
 #include "base/app_context.h"
+#include "base/program_messages.h"
 #include "frame/demo/demo_screenshots.h"
 #include "frame/error_capture.h"
 #include "frame/main_window.h"
@@ -36,7 +37,7 @@ int run(GuardedApplication& app)
     InstanceLock lock(QLatin1String(program_names::kMain));
     if (lock.alreadyExisted()) {
         // The running instance comes forward; this one's own command line is not passed on.
-        Messenger::post(QStringLiteral("TfMain"), QStringLiteral("VL"));
+        Messenger::post(window_classes::kMainWindow, message_names::kVL);
         return 0;
     }
 

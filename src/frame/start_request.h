@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/program_messages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,13 +15,6 @@ enum class StartRequest { None, NewTribute, Burn, Print };
 // Tribute. `arguments` excludes the program's own path.
 StartRequest startRequestFrom(const QStringList& arguments);
 
-// The named messages the main window answers, and what each asks for on the active page.
-namespace message_names {
-inline const QString kVL = QStringLiteral("VL");
-inline const QString kTrayCalled = QStringLiteral("VLTrayCalled");
-inline const QString kTrayCalledBurn = QStringLiteral("VLTrayCalled_Burn");
-inline const QString kTrayCalledPrint = QStringLiteral("VLTrayCalled_Print");
-} // namespace message_names
 
 struct MessageResponse {
     bool comeForward = false;

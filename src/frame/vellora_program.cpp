@@ -1,5 +1,7 @@
 #include "frame/vellora_program.h"
 
+#include "base/program_messages.h"
+
 #include "base/app_context.h"
 #include "gui/artwork_files.h"
 #include "base/event_journal.h"
@@ -26,7 +28,6 @@ namespace vl {
 namespace {
 
 constexpr int kSplashRepaintMs = 40;
-const QString kMainWindowClass = QStringLiteral("TfMain");
 
 // Lets posted messages, timers and repaints run for a short while.
 void pause(int ms)
@@ -70,7 +71,7 @@ void VelloraProgram::createWindows()
 {
     m_main = std::make_unique<TfMain>(m_ctx, m_pictures);
     installEventDelivery(m_ctx);  // the main client exists with the settings dialog
-    m_messenger.listen(kMainWindowClass, QLatin1String(program_names::kMain),
+    m_messenger.listen(window_classes::kMainWindow, QLatin1String(program_names::kMain),
                        [this](const QString& message) { m_main->MainWindowProc(message); });
     m_sounds = new WavePlayers(m_main.get());
     m_sounds->install(m_ctx);

@@ -15,6 +15,11 @@ inline QString header(const QString& appDir) { return folder(appDir) + QStringLi
 inline QString footer(const QString& appDir) { return folder(appDir) + QStringLiteral("footer.png"); }
 inline QString splash(const QString& appDir) { return folder(appDir) + QStringLiteral("splash.png"); }
 inline QString icon(const QString& appDir) { return folder(appDir) + QStringLiteral("vellora.png"); }
+// The agent's tray icons: 0 idle, 1 checking, 2 downloading, 3 download done.
+inline QString trayIcon(const QString& appDir, int number)
+{
+    return folder(appDir) + QStringLiteral("tray_%1.png").arg(number);
+}
 // The sounds' names are fixed: the agent and older installations look for them there.
 inline QString clickSound(const QString& appDir) { return appDir + QStringLiteral("w_click.wav"); }
 inline QString mouseSound(const QString& appDir) { return appDir + QStringLiteral("w_mouse.wav"); }

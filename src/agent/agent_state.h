@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace vl {
+
+// What the agent remembers between its checks and balloons.
+struct AgentState {
+    bool Busy = false;  // a download runs
+    QString LastProjectName;
+    int LastIsVideo = 0;
+    // Set by the first finished download and never cleared: a later balloon click brings up the main
+    // program on its Burn or Print page.
+    bool FinishedNoticePending = false;
+    // Set by a click on the balloon or its timeout; cleared at every finished download.
+    bool NoticeAcknowledged = false;
+};
+
+} // namespace vl

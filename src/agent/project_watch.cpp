@@ -1,0 +1,229 @@
+#include "project_watch.h"
+
+#include "tray_texts.h"
+
+#include "base/activity_log.h"
+#include "base/app_context.h"
+#include "base/event_journal.h"
+#include "gui/busy_cursor.h"
+#include "platform/tray.h"
+#include "service/download_routines.h"
+#include "service/http_client.h"
+#include "transfer/context_transfer.h"
+#include "transfer/ftp_jobs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+
+namespace vl {
+
+namespace {
+
+constexpr int kCompletedBalloonSeconds = 10;
+constexpr int kFinishedBalloonSeconds = 50;
+
+// A menu caption shows the text as it is: "&" would otherwise mark a shortcut key.
+QString menuCaption(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+const char* const kServerFolder = "vl_serverFolder";
+const char* const kFileName = "vl_fileName";
+const char* const kProjectId = "vl_projectId";
+const char* const kTag = "vl_tag";  // 4: the DVD burn file, 5: any other
+
+} // namespace
+
+ProjectWatch::ProjectWatch(AppContext& ctx, AgentSettings& settings, AgentState& state, Tray& tray, QTimer& checkTimer)
+    : m_ctx(ctx), m_settings(settings), m_state(state), m_tray(tray), m_checkTimer(checkTimer)
+{
+}
+
+bool ProjectWatch::idle() const
+{
+    return !m_state.Busy && m_ctx.httpClient && !m_ctx.httpClient->busy();
+}
+
+void ProjectWatch::armCheckTimer(QTimer& timer, int checkIntervalMinutes)
+{
+    // A zero interval would tick without pause; the check then runs only from the menu.
+    timer.setInterval(checkIntervalMinutes * 60000);
+    if (checkIntervalMinutes > 0)
+        timer.start();
+    else
+        timer.stop();
+}
+
+void ProjectWatch::CheckProjects1Click(CheckMode mode)
+{
+    if (!idle()) return;
+    reloadCheckSettings(m_ctx, m_settings);
+    armCheckTimer(m_checkTimer, m_settings.CheckInterval);
+
+    m_tray.setIcon(1);
+    m_tray.setToolTip(tray_texts::kChecking);
+    bool allGood = true;
+    bool keepToolTip = false;
+    bool announced = false;  // the loop ended at an announcement: no "Download finished"
+
+    QStringList lines;
+    if (!GetUser_Projects_Files_for_Dload_db(m_ctx, lines)) {
+        endOfWork();
+        return;
+    }
+    if (lines.isEmpty()) {
+        if (mode != CheckMode::Timer) m_ctx.dialogs->info(tray_texts::kNoCompletedProjects);
+        endOfWork();
+        return;
+    }
+
+    const CompletedFiles waiting = waitingFilesOf(lines);
+    for (const QString& refusal : waiting.refused) LogIt(m_ctx, refusal);
+    if (!waiting.refused.isEmpty()) allGood = false;
+
+    for (const CompletedFile& file : waiting.files) {
+        m_state.LastIsVideo = file.isVideo;
+        m_state.LastProjectName = file.projectName;
+        if (mode == CheckMode::Timer && !m_settings.AutoDownload) {
+            m_tray.setToolTip(tray_texts::projectCompletedToolTip(file.projectName));
+            m_tray.showBalloon(tray_texts::kAgentTitle, tray_texts::projectCompletedBalloon(file.projectName),
+                               kCompletedBalloonSeconds);
+            announced = true;
+            break;
+        }
+        if (mode == CheckMode::CheckOnly) {
+            m_tray.setToolTip(tray_texts::projectCompletedToolTip(file.projectName));
+            announced = keepToolTip = true;
+            break;
+        }
+        const QString localPath = *localPathOf(m_settings.DefaultFolder, file.serverFolder, file.fileName);
+        const Outcome outcome = download(file, localPath, file.projectName);
+        if (outcome == Outcome::Failed) {
+            allGood = false;
+            break;
+        }
+    }
+
+    if (!announced && allGood) announceFinished();
+    m_state.Busy = false;
+    m_tray.setIcon(0);
+    if (!keepToolTip) m_tray.setToolTip(tray_texts::kAgentTitle);
+}
+
+ProjectWatch::Outcome ProjectWatch::download(const CompletedFile& file, const QString& localPath,
+                                             const QString& projectName)
+{
+    const bool video = file.isVideo == 1;
+    try {
+        QDir().mkpath(QFileInfo(localPath).absolutePath());
+        m_tray.setIcon(2);
+        m_tray.setToolTip(tray_texts::downloadingToolTip(projectName, localPath));
+        BusyCursor busy(m_ctx);
+        m_ctx.transfer = downloadRegime;
+        m_state.Busy = true;
+        TransferEnvironment env = transferEnvironment(m_ctx);
+        const ServiceSession& account = m_ctx.session;
+        const bool downloaded =
+            FTPJob_DownloadFile(env, remotePathOf(account.AccountFtpDir, file.serverFolder, file.fileName), localPath,
+                                account.AccountFtpAddress, account.AccountFtpUser, account.AccountFtpPassword);
+        if (!downloaded) {
+            Log_Event(m_ctx, video ? Event::DvdDownloadFailed : Event::ArtworkDownloadFailed);
+            m_tray.setIcon(0);
+            return Outcome::Failed;
+        }
+        Log_Event(m_ctx, video ? Event::DvdDownloaded : Event::ArtworkDownloaded);
+        SaveProjectDownload_db(m_ctx, file.projectId, file.fileId, file.isVideo, file.isCaseCover);
+        m_tray.setIcon(3);
+        return Outcome::Downloaded;
+    } catch (const std::exception& error) {
+        LogIt(m_ctx, error);
+        m_tray.setIcon(0);
+        return Outcome::Raised;
+    }
+}
+
+void ProjectWatch::showFinishedNotice()
+{
+    m_tray.showBalloon(tray_texts::kAgentTitle, tray_texts::downloadFinishedBalloon(m_state.LastProjectName),
+                       kFinishedBalloonSeconds);
+}
+
+void ProjectWatch::announceFinished()
+{
+    showFinishedNotice();
+    m_state.FinishedNoticePending = true;
+    m_state.NoticeAcknowledged = false;
+}
+
+void ProjectWatch::endOfWork()
+{
+    m_state.Busy = false;
+    m_tray.setIcon(0);
+    m_tray.setToolTip(tray_texts::kAgentTitle);
+}
+
+void ProjectWatch::Timer1Timer(const std::function<void()>& afterCheck)
+{
+    try {
+        if (!idle()) return;
+        if (m_state.FinishedNoticePending && !m_state.NoticeAcknowledged) showFinishedNotice();
+        CheckProjects1Click(CheckMode::Timer);
+        if (idle() && afterCheck) afterCheck();
+    } catch (const std::exception& error) {
+        LogIt(m_ctx, error);
+    }
+}
+
+void ProjectWatch::Timer2Timer()
+{
+    if (idle() && m_state.FinishedNoticePending && !m_state.NoticeAcknowledged) showFinishedNotice();
+}
+
+void ProjectWatch::rebuildRecentProjects(QMenu& recentProjects)
+{
+    recentProjects.clear();
+    QStringList lines;
+    if (!GetUser_Projects_Files_for_Dload_All_db(m_ctx, lines)) return;
+    const CompletedFiles downloadable = downloadableFilesOf(lines);
+    for (const QString& refusal : downloadable.refused) LogIt(m_ctx, refusal);
+
+    qint64 previousProject = 0;
+    QMenu* project = nullptr;
+    for (const CompletedFile& file : downloadable.files) {
+        if (!project || file.projectId != previousProject) {
+            project = recentProjects.addMenu(menuCaption(file.serverFolder));
+            project->menuAction()->setData(file.projectId);
+        }
+        QAction* item = project->addAction(menuCaption(file.fileName));
+        item->setData(file.fileId);
+        item->setProperty(kTag, file.isVideo == 1 ? 4 : 5);
+        item->setProperty(kProjectId, file.projectId);
+        item->setProperty(kServerFolder, file.serverFolder);
+        item->setProperty(kFileName, file.fileName);
+        previousProject = file.projectId;
+    }
+}
+
+void ProjectWatch::RecentProjects1Click(const QAction& fileItem)
+{
+    if (!fileItem.property(kTag).isValid() || !idle()) return;
+    const bool video = fileItem.property(kTag).toInt() == 4;
+    m_state.LastIsVideo = video ? 1 : 0;
+
+    CompletedFile file;
+    file.projectId = fileItem.property(kProjectId).toLongLong();
+    file.fileId = fileItem.data().toLongLong();
+    file.isVideo = video ? 1 : 0;
+    file.isCaseCover = video ? 0 : 1;
+    file.serverFolder = fileItem.property(kServerFolder).toString();
+    file.fileName = fileItem.property(kFileName).toString();
+    if (const auto localPath = localPathOf(m_settings.DefaultFolder, file.serverFolder, file.fileName))
+        if (download(file, *localPath, m_state.LastProjectName) == Outcome::Downloaded) announceFinished();
+    endOfWork();
+}
+
+} // namespace vl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+
+namespace vl {
+
+// The program's icon in the desktop's notification area, with its menu, tooltip and balloons.
+class Tray {
+public:
+    virtual ~Tray() = default;
+
+    // The icon by number: 0 idle, 1 checking, 2 downloading, 3 download done.
+    virtual void setIcon(int number) = 0;
+    // The tooltip as given: at most 127 characters, "|" where a line break is meant.
+    virtual void setToolTip(const QString& text) = 0;
+    // A balloon with the information icon, shown for `seconds`; title at most 63 characters, text at
+    // most 255.
+    virtual void showBalloon(const QString& title, const QString& text, int seconds) = 0;
+    // The menu the icon opens (owned by the caller).
+    virtual void setMenu(QMenu* menu) = 0;
+
+    // A click on the balloon; the balloon's time running out without one.
+    std::function<void()> onBalloonClicked = [] {};
+    std::function<void()> onBalloonTimedOut = [] {};
+};
+
+} // namespace vl
