@@ -18,16 +18,18 @@ namespace vl::test {
 class RecordingShell final : public Shell {
 public:
     QStringList opened;
-    QStringList started;  // program paths
+    QStringList started;    // program paths
+    QStringList arguments;  // each started program's arguments, joined by blanks
 
     bool open(const QString& documentOrUrl) override
     {
         opened << documentOrUrl;
         return true;
     }
-    bool startProgram(const QString& program, const QStringList&, const QString&, bool) override
+    bool startProgram(const QString& program, const QStringList& args, const QString&, bool) override
     {
         started << program;
+        arguments << args.join(QLatin1Char(' '));
         return true;
     }
     bool startCommandLine(const QString& commandLine, const QString&) override
