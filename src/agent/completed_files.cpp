@@ -65,7 +65,8 @@ CompletedFiles downloadableFilesOf(const QStringList& lines)
 
 std::optional<QString> localPathOf(const QString& defaultFolder, const QString& serverFolder, const QString& fileName)
 {
-    if (!isPlainName(fileName)) return std::nullopt;
+    // Without a default folder the path would start at the root of the disk.
+    if (defaultFolder.isEmpty() || !isPlainName(fileName)) return std::nullopt;
     return pathInside(defaultFolder, serverFolder + QLatin1Char('/') + fileName);
 }
 

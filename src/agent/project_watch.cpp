@@ -100,8 +100,13 @@ void ProjectWatch::CheckProjects1Click(CheckMode mode)
             announced = keepToolTip = true;
             break;
         }
-        const QString localPath = *localPathOf(m_settings.DefaultFolder, file.serverFolder, file.fileName);
-        const Outcome outcome = download(file, localPath, file.projectName);
+        const std::optional<QString> localPath = localPathOf(m_settings.DefaultFolder, file.serverFolder, file.fileName);
+        if (!localPath) {
+            LogIt(m_ctx, QStringLiteral("No default folder to download "%1" into").arg(file.fileName));
+            allGood = false;
+            break;
+        }
+        const Outcome outcome = download(file, *localPath, file.projectName);
         if (outcome == Outcome::Failed) {
             allGood = false;
             break;
