@@ -102,7 +102,7 @@ void ProjectWatch::CheckProjects1Click(CheckMode mode)
         }
         const std::optional<QString> localPath = localPathOf(m_settings.DefaultFolder, file.serverFolder, file.fileName);
         if (!localPath) {
-            LogIt(m_ctx, QStringLiteral("No default folder to download "%1" into").arg(file.fileName));
+            LogIt(m_ctx, QStringLiteral("No default folder to download \"%1\" into").arg(file.fileName));
             allGood = false;
             break;
         }
