@@ -1,6 +1,6 @@
 #include "completed_files.h"
 
-#include "platform/contained_path.h"
+#include "completed/completed_paths.h"
 
 namespace vl {
 
@@ -66,13 +66,9 @@ CompletedFiles downloadableFilesOf(const QStringList& lines)
 std::optional<QString> localPathOf(const QString& defaultFolder, const QString& serverFolder, const QString& fileName)
 {
     // Without a default folder the path would start at the root of the disk.
-    if (defaultFolder.isEmpty() || !isPlainName(fileName)) return std::nullopt;
-    return pathInside(defaultFolder, serverFolder + QLatin1Char('/') + fileName);
-}
-
-QString remotePathOf(const QString& accountFtpDir, const QString& serverFolder, const QString& fileName)
-{
-    return accountFtpDir + QLatin1Char('/') + serverFolder + QLatin1Char('/') + fileName;
+    if (defaultFolder.isEmpty()) return std::nullopt;
+    const std::optional<QString> folder = localSubfolderPath(defaultFolder, serverFolder);
+    return folder ? localFilePath(*folder, fileName) : std::nullopt;
 }
 
 } // namespace vl

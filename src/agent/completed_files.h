@@ -32,10 +32,8 @@ struct CompletedFiles {
 CompletedFiles waitingFilesOf(const QStringList& lines);
 CompletedFiles downloadableFilesOf(const QStringList& lines);
 
-// Where the file goes: the default folder, the server folder and the file name; nothing when there is
-// no default folder or the path would leave it.
+// Where the file goes: the default folder, the server folder and the file name, by the Download page's
+// rules; nothing when there is no default folder or the path would leave it.
 std::optional<QString> localPathOf(const QString& defaultFolder, const QString& serverFolder, const QString& fileName);
-// Where it is on the server: the account's folder, the server folder and the file name.
-QString remotePathOf(const QString& accountFtpDir, const QString& serverFolder, const QString& fileName);
 
 } // namespace vl

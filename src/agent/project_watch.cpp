@@ -3,6 +3,7 @@
 #include "tray_texts.h"
 
 #include "base/activity_log.h"
+#include "completed/completed_paths.h"
 #include "base/app_context.h"
 #include "base/event_journal.h"
 #include "gui/busy_cursor.h"
@@ -133,7 +134,7 @@ ProjectWatch::Outcome ProjectWatch::download(const CompletedFile& file, const QS
         TransferEnvironment env = transferEnvironment(m_ctx);
         const ServiceSession& account = m_ctx.session;
         const bool downloaded =
-            FTPJob_DownloadFile(env, remotePathOf(account.AccountFtpDir, file.serverFolder, file.fileName), localPath,
+            FTPJob_DownloadFile(env, remoteFilePath(account.AccountFtpDir, file.serverFolder, file.fileName), localPath,
                                 account.AccountFtpAddress, account.AccountFtpUser, account.AccountFtpPassword);
         if (!downloaded) {
             Log_Event(m_ctx, video ? Event::DvdDownloadFailed : Event::ArtworkDownloadFailed);

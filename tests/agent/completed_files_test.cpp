@@ -51,7 +51,6 @@ TEST(CompletedFiles, PathsOnBothSides)
 {
     EXPECT_EQ(localPathOf("/home/u/Tributes/", "P_1/Completed_Tribute", "dvd.iso"),
               QString("/home/u/Tributes/P_1/Completed_Tribute/dvd.iso"));
-    EXPECT_EQ(remotePathOf("harbor", "P_1/Completed_Tribute", "dvd.iso"), "harbor/P_1/Completed_Tribute/dvd.iso");
     EXPECT_FALSE(localPathOf("/home/u/Tributes/", "P_1", ".."));
     EXPECT_FALSE(localPathOf("", "P_1", "dvd.iso")) << "never from the root of the disk";
 }
