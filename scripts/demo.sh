@@ -89,8 +89,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   fi
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
     VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_BURNER="$burner" \
-    timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" "$bin/Vellora" 2>&1 |
-    grep -v -e '^QStandardPaths' -e 'X11 connection broke' || true  # the agent it started loses the virtual display
+    timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" "$bin/Vellora" 2>&1 |
+    grep -v -e '^QStandardPaths' -e 'X11 connection broke' -e 'systemTrayWindowChanged' || true
   echo "Screenshots in $shots:"
   ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
   echo "The burner stand-in ($burner) recorded:"

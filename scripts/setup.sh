@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libsane-dev sane-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
-  xvfb xauth gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  xvfb xauth trayer gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   pulseaudio  # the demo's sound output under Xvfb (a null sink), so theme previews play
   libglib2.0-bin  # gio: a test starts the agent's autostart entry as a session would
 )

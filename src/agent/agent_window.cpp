@@ -28,6 +28,8 @@ TfVLAgent::TfVLAgent(AppContext& ctx, Tray& tray, QWidget* parent)
         if (message == message_names::kCloseAgent) {
             m_ctx.policy.recordEvents = false;  // shutting down
             emit closed();
+        } else if (otherMessage) {
+            otherMessage(message);
         }
     });
     connect(&m_timer1, &QTimer::timeout, this, [this] {

@@ -45,6 +45,8 @@ public:
     void TrayIcon1BalloonHintTimeout();
     // The theme download, in command mode from the menu and in timer mode after a check.
     std::function<void(bool fromMenu)> DownloadThemes1Click = [](bool) {};
+    // Messages other than the close message (the demo's); ignored unless set.
+    std::function<void(const QString& message)> otherMessage;
 
     QMenu& menu() const { return *m_menu; }
     QTimer& checkTimer() { return m_timer1; }

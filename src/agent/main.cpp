@@ -1,3 +1,4 @@
+#include "agent_tour.h"
 #include "agent_window.h"
 #include "system_tray.h"
 #include "tray_texts.h"
@@ -35,6 +36,8 @@ int runAgent(GuardedApplication& app, AppContext& ctx)
     SystemTray tray(trayIcons(ctx.settings.AppDir));
     TfVLAgent agent(ctx, tray);
     QObject::connect(&agent, &TfVLAgent::closed, &app, &QCoreApplication::quit);
+    if (const QString shots = qEnvironmentVariable("VELLORA_DEMO_SCREENSHOTS"); !shots.isEmpty())
+        installAgentTour(ctx, agent, shots);
     if (!agent.InitSettings()) return 0;
     installEventDelivery(ctx);
     const int result = app.exec();

@@ -17,6 +17,8 @@ inline const QString kTrayCalled = QStringLiteral("VLTrayCalled");
 inline const QString kTrayCalledBurn = QStringLiteral("VLTrayCalled_Burn");
 inline const QString kTrayCalledPrint = QStringLiteral("VLTrayCalled_Print");
 inline const QString kCloseAgent = QStringLiteral("VLCloseAgent");
+// The README demo's tour asks the agent to show what it does (heard only in the demo).
+inline const QString kDemoTour = QStringLiteral("VLDemoTour");
 } // namespace message_names
 
 } // namespace vl

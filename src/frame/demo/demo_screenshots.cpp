@@ -3,6 +3,7 @@
 #include "frame/admin_dialog.h"
 #include "base/app_context.h"
 #include "frame/demo/demo_tribute_tour.h"
+#include "frame/demo/tour_agent.h"
 #include "frame/demo/tour_completed.h"
 #include "frame/demo/tour_store.h"
 #include "frame/demo/tour_support.h"
@@ -179,6 +180,7 @@ const TourStep kTour[] = {
     tourThemes,
     tourScanning,
     tourSubmission,
+    tourAgent,
     tourCompleted,
     tourStore,
     tourSettings,

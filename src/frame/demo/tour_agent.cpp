@@ -1,0 +1,48 @@
+#include "frame/demo/tour_agent.h"
+
+#include "base/program_messages.h"
+#include "frame/demo/demo_screenshots.h"
+#include "frame/main_window.h"
+#include "gui/main_pages.h"
+#include "platform/messenger.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace vl {
+
+namespace {
+
+constexpr int kAgentStartMs = 5000;
+constexpr int kAgentTourMs = 90000;
+
+// Runs the event loop until `done` or the time is up; true when done.
+template <typename Done>
+bool waitFor(int ms, Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+} // namespace
+
+void tourAgent(AppContext&, TfMain& main, DemoScreenshots& shots)
+{
+    if (!waitFor(kAgentStartMs, [] { return Messenger::find(window_classes::kAgentWindow); })) {
+        DemoScreenshots::report(QStringLiteral("agent"), QStringLiteral("not running: its part of the tour is skipped"));
+        return;
+    }
+    main.showPage(page_names::kStart);
+    Messenger::post(window_classes::kAgentWindow, message_names::kDemoTour);
+    // The agent's balloon click arrives as a message and opens the Download page in Burn mode.
+    if (!waitFor(kAgentTourMs, [&main] { return main.activePageName() == page_names::kDownload; })) {
+        DemoScreenshots::report(QStringLiteral("agent"), QStringLiteral("its balloon did not bring up the Burn page"));
+        return;
+    }
+    DemoScreenshots::settle();
+    shots.save(main, QStringLiteral("Burn_page_from_agent_balloon"));
+}
+
+} // namespace vl
