@@ -58,7 +58,7 @@ void save(const QPixmap& picture, const QString& folder, const QString& name)
     if (picture.save(path)) report(QStringLiteral("screenshot"), path);
 }
 
-void runTour(AppContext& ctx, TfVLAgent& agent, const QString& folder)
+void runTour(TfVLAgent& agent, const QString& folder)
 {
     QDir().mkpath(folder);
     report(QStringLiteral("tray"), QSystemTrayIcon::isSystemTrayAvailable()
@@ -99,8 +99,8 @@ void runTour(AppContext& ctx, TfVLAgent& agent, const QString& folder)
 void installAgentTour(AppContext& ctx, TfVLAgent& agent, const QString& folder)
 {
     ctx.dialogs = std::make_unique<ReportingDialogs>();
-    agent.otherMessage = [&ctx, &agent, folder](const QString& message) {
-        if (message == message_names::kDemoTour) runTour(ctx, agent, folder);
+    agent.otherMessage = [&agent, folder](const QString& message) {
+        if (message == message_names::kDemoTour) runTour(agent, folder);
     };
 }
 

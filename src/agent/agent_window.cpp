@@ -110,7 +110,7 @@ void TfVLAgent::RunOnce(bool force)
     if (product.readBool(noAutoStart))
         m_ctx.autostart.remove(store_keys::kAgentAutostartEntry);
     else
-        m_ctx.autostart.set(store_keys::kAgentAutostartEntry, agentCommandLine(m_ctx.executableDir));
+        m_ctx.autostart.set(store_keys::kAgentAutostartEntry, agentAutostartCommand(m_ctx.executableDir));
 }
 
 void TfVLAgent::Autostart1Click()

@@ -27,6 +27,10 @@ QVector<QIcon> trayIcons(const QString& appDir)
 
 int runAgent(GuardedApplication& app, AppContext& ctx)
 {
+    // One agent per session: a second start ends silently.
+    InstanceLock lock(QLatin1String(program_names::kAgent));
+    if (lock.alreadyExisted()) return 0;
+
     locateProgram(ctx);
     ctx.settings.ServiceBaseUrl = ctx.install.serviceBaseUrl;
     ctx.settings.ServiceSiteName = ctx.install.serviceSiteName;
@@ -55,17 +59,17 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(QStringLiteral("Vellora Agent"));
 
-    InstanceLock lock(QLatin1String(program_names::kAgent));
-    if (lock.alreadyExisted()) return 0;
-
     AppContext ctx;
     ctx.policy = ProgramPolicy::agent();
     // Uncaught errors go to the agent's log, never on screen.
     app.onUncaught = [&ctx](const QString& message) { LogIt(ctx, message); };
+    // The start-up steps are no exception: whatever they raise goes to the log too.
     try {
         return runAgent(app, ctx);
     } catch (const std::exception& error) {
         LogIt(ctx, error);
-        return 1;
+    } catch (...) {
+        LogIt(ctx, QStringLiteral("Unknown error at start"));
     }
+    return 1;
 }

@@ -73,7 +73,7 @@ TEST_F(AgentWindowTest, AutostartIsRegisteredAtEveryStartUntilSwitchedOffFromThe
 {
     {
         TfVLAgent agent(*t, tray);
-        EXPECT_EQ(t->autostart.command(store_keys::kAgentAutostartEntry), "\"" + env.appDir() + "VelloraAgent\"");
+        EXPECT_EQ(t->autostart.command(store_keys::kAgentAutostartEntry), QStringList{env.appDir() + "VelloraAgent"});
         QAction* autostart = item(agent, "Autostart1");
         autostart->trigger();  // off
         EXPECT_FALSE(t->autostart.exists(store_keys::kAgentAutostartEntry));
