@@ -14,6 +14,8 @@ struct AgentState {
     bool FinishedNoticePending = false;
     // Set by a click on the balloon or its timeout; cleared at every finished download.
     bool NoticeAcknowledged = false;
+    // Asked to close: a theme run stops before its next file.
+    bool ShuttingDown = false;
 };
 
 } // namespace vl

@@ -5,17 +5,23 @@
 #include "base/app_context.h"
 #include "base/program_messages.h"
 #include "base/settings_store.h"
+#include "gui/artwork_files.h"
 #include "platform/program_names.h"
 #include "platform/tray.h"
 #include "service/http_client.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
 
 namespace vl {
 
 TfVLAgent::TfVLAgent(AppContext& ctx, Tray& tray, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_ctx(ctx), m_tray(tray), m_watch(ctx, m_settings, m_state, tray, m_timer1)
+    : QWidget(parent, Qt::Tool),
+      m_ctx(ctx),
+      m_tray(tray),
+      m_watch(ctx, m_settings, m_state, tray, m_timer1),
+      m_themes(ctx, m_settings, m_state, tray)
 {
     setObjectName(QStringLiteral("fVLAgent"));
     setWindowTitle(window_classes::kAgentTitle);
@@ -26,14 +32,15 @@ TfVLAgent::TfVLAgent(AppContext& ctx, Tray& tray, QWidget* parent)
     m_tray.onBalloonTimedOut = [this] { TrayIcon1BalloonHintTimeout(); };
     m_messenger.listen(window_classes::kAgentWindow, window_classes::kAgentTitle, [this](const QString& message) {
         if (message == message_names::kCloseAgent) {
-            m_ctx.policy.recordEvents = false;  // shutting down
+            m_state.ShuttingDown = true;
+            m_ctx.policy.recordEvents = false;
             emit closed();
         } else if (otherMessage) {
             otherMessage(message);
         }
     });
     connect(&m_timer1, &QTimer::timeout, this, [this] {
-        m_watch.Timer1Timer([this] { DownloadThemes1Click(false); });
+        m_watch.Timer1Timer([this] { m_themes.DownloadThemes1Click(false); });
     });
     m_timer2.setInterval(kNoticeIntervalMs);
     connect(&m_timer2, &QTimer::timeout, this, [this] { m_watch.Timer2Timer(); });
@@ -62,16 +69,21 @@ void TfVLAgent::buildMenu()
     autostart->setChecked(true);
     connect(autostart, &QAction::triggered, this, [this] { Autostart1Click(); });
     m_menu->addSeparator();
-    connect(addItem(QStringLiteral("ShowVellora1"), QStringLiteral("Launch Vellora")), &QAction::triggered, this,
-            [this] { ShowVellora1Click(); });
+    QAction* launch = addItem(QStringLiteral("ShowVellora1"), QStringLiteral("Launch Vellora"));
+    launch->setIcon(QIcon(artwork_files::icon(m_ctx.settings.AppDir)));
+    connect(launch, &QAction::triggered, this, [this] { ShowVellora1Click(); });
     m_menu->addSeparator();
     m_recentProjects = m_menu->addMenu(QStringLiteral("Recent Projects"));
     m_recentProjects->setObjectName(QStringLiteral("RecentProjects1"));
     m_recentProjects->menuAction()->setObjectName(QStringLiteral("RecentProjects1"));
+    m_recentProjects->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     connect(m_recentProjects, &QMenu::triggered, this, [this](QAction* item) { m_watch.RecentProjects1Click(*item); });
-    connect(addItem(QStringLiteral("CheckProjects1"), QStringLiteral("Check and Download Projects")),
-            &QAction::triggered, this, [this] { m_watch.CheckProjects1Click(CheckMode::Download); });
-    connect(addItem(QStringLiteral("justcheck1"), QStringLiteral("Check Projects")), &QAction::triggered, this, [this] {
+    QAction* checkAndDownload = addItem(QStringLiteral("CheckProjects1"), QStringLiteral("Check and Download Projects"));
+    checkAndDownload->setIcon(QIcon(artwork_files::trayIcon(m_ctx.settings.AppDir, 2)));
+    connect(checkAndDownload, &QAction::triggered, this, [this] { m_watch.CheckProjects1Click(CheckMode::Download); });
+    QAction* checkOnly = addItem(QStringLiteral("justcheck1"), QStringLiteral("Check Projects"));
+    checkOnly->setIcon(QIcon(artwork_files::trayIcon(m_ctx.settings.AppDir, 1)));
+    connect(checkOnly, &QAction::triggered, this, [this] {
         try {
             m_watch.CheckProjects1Click(CheckMode::CheckOnly);
         } catch (...) {
@@ -79,11 +91,13 @@ void TfVLAgent::buildMenu()
         }
     });
     m_menu->addSeparator();
-    connect(addItem(QStringLiteral("DownloadThemes1"), QStringLiteral("Download Themes")), &QAction::triggered, this,
-            [this] { DownloadThemes1Click(true); });
+    QAction* themes = addItem(QStringLiteral("DownloadThemes1"), QStringLiteral("Download Themes"));
+    themes->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    connect(themes, &QAction::triggered, this, [this] { m_themes.DownloadThemes1Click(true); });
     m_menu->addSeparator();
-    connect(addItem(QStringLiteral("Close1"), QStringLiteral("Close")), &QAction::triggered, this,
-            [this] { Close1Click(); });
+    QAction* close = addItem(QStringLiteral("Close1"), QStringLiteral("Close"));
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(close, &QAction::triggered, this, [this] { Close1Click(); });
     connect(m_menu, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
 }
 
@@ -175,7 +189,8 @@ void TfVLAgent::TrayIcon1BalloonHintTimeout()
 void TfVLAgent::Close1Click()
 {
     m_ctx.transfer = TransferSettings{0, 0, false, 0};
-    m_ctx.policy.recordEvents = false;  // shutting down
+    m_state.ShuttingDown = true;
+    m_ctx.policy.recordEvents = false;
     emit closed();
 }
 

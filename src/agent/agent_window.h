@@ -2,6 +2,7 @@
 
 #include "agent_state.h"
 #include "project_watch.h"
+#include "theme_download.h"
 
 #include "base/agent_settings.h"
 #include "platform/messenger.h"
@@ -43,8 +44,6 @@ public:
     void Close1Click();
     void TrayIcon1BalloonHintClick();
     void TrayIcon1BalloonHintTimeout();
-    // The theme download, in command mode from the menu and in timer mode after a check.
-    std::function<void(bool fromMenu)> DownloadThemes1Click = [](bool) {};
     // Messages other than the close message (the demo's); ignored unless set.
     std::function<void(const QString& message)> otherMessage;
 
@@ -54,6 +53,7 @@ public:
     AgentState& state() { return m_state; }
     AgentSettings& settings() { return m_settings; }
     ProjectWatch& watch() { return m_watch; }
+    ThemeDownload& themes() { return m_themes; }
 
     // The notice timer's interval.
     static constexpr int kNoticeIntervalMs = 6111;
@@ -75,6 +75,7 @@ private:
     QTimer m_timer1;  // the check
     QTimer m_timer2;  // the notice
     ProjectWatch m_watch;
+    ThemeDownload m_themes;
     Messenger m_messenger;
     QMenu* m_menu = nullptr;
     QMenu* m_recentProjects = nullptr;
