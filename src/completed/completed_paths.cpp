@@ -36,7 +36,7 @@ std::optional<QString> localSubfolderPath(const QString& defaultFolder, const QS
 std::optional<QString> localFilePath(const QString& folder, const QString& fileName)
 {
     if (!isPlainName(fileName)) return std::nullopt;
-    return QDir(folder).filePath(fileName);
+    return childPath(folder, fileName);
 }
 
 QString remoteFolderPath(const QString& accountFtpDir, const QString& serverPath)

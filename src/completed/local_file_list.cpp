@@ -1,5 +1,7 @@
 #include "local_file_list.h"
 
+#include "platform/contained_path.h"
+
 #include <QDir>
 #include <QFileIconProvider>
 
@@ -37,7 +39,7 @@ void LocalFileList::selectFirstFile()
 QString LocalFileList::selectedFile() const
 {
     const QListWidgetItem* item = currentItem();
-    return item && item->isSelected() ? QDir(m_directory).filePath(item->text()) : QString();
+    return item && item->isSelected() ? childPath(m_directory, item->text()) : QString();
 }
 
 } // namespace vl

@@ -12,6 +12,11 @@ bool isPlainName(const QString& name)
     return true;
 }
 
+QString childPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 std::optional<QString> pathInside(const QString& folder, const QString& relative)
 {
     QString normal = relative;

@@ -17,4 +17,8 @@ bool isPlainName(const QString& name);
 // `folder`. `folder` may end with "/" or not; the result never ends with one.
 std::optional<QString> pathInside(const QString& folder, const QString& relative);
 
+// `folder` + "/" + `name` as plain text. Unlike QDir::filePath, a name that starts with ":" (which
+// Qt would take for one of its resources) stays a file in the folder.
+QString childPath(const QString& folder, const QString& name);
+
 } // namespace vl

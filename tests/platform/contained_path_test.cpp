@@ -11,6 +11,8 @@ TEST(ContainedPath, JoinsNamesThatStayInside)
     EXPECT_EQ(pathInside("/t/Temp", "Flowers\\rose.jpg"), QString("/t/Temp/Flowers/rose.jpg"));
     EXPECT_EQ(pathInside("/t/Temp/", "..rose.jpg"), QString("/t/Temp/..rose.jpg"));
     EXPECT_EQ(pathInside("/", "x/y"), QString("/x/y"));
+    EXPECT_EQ(childPath("/t/Temp", ":x"), QString("/t/Temp/:x")) << "never one of Qt's resources";
+    EXPECT_EQ(childPath("/t/Temp/", "a.jpg"), QString("/t/Temp/a.jpg"));
     EXPECT_TRUE(isPlainName("Mary Ann Lee 1-1-2010"));
 }
 
