@@ -19,6 +19,7 @@ namespace vl {
 namespace {
 
 const QString kRetryQuestion = QStringLiteral("Project info not saved!\r\nRetry?");
+const QString kNotSubmitted = QStringLiteral("Project not submitted!\r\n");
 
 // The hourglass from the upload on; it steps aside while a question or message waits for the user.
 class Hourglass final {
@@ -87,7 +88,10 @@ FinishOutcome ProjectSubmission::Finish(const SubmissionWindow& window, const QS
         SendMail_db(m_ctx, tributeSubmissionOf(m_state, requests), contactEmails);
         tribute.FtpDir = fitToField(projectFtpDir(folder), kPathMaxBytes);
     } catch (const std::exception& e) {
+        // Nothing has left the computer yet; the user learns why Finish did nothing (a project folder
+        // that cannot be written, most often) instead of finding the page unchanged.
         LogIt(m_ctx, e);
+        m_ctx.dialogs->error(kNotSubmitted + QString::fromUtf8(e.what()));
         return FinishOutcome::NotStarted;
     }
 

@@ -28,7 +28,7 @@ struct SubmissionWindow {
 enum class FinishOutcome {
     NamesRefused,         // files whose names the file list cannot carry: named, nothing done
     AgreementRefused,     // "You must agree to continue!"
-    NotStarted,           // the record, the mail or the folder name failed: logged
+    NotStarted,           // the record, the mail or the folder name failed: shown and logged
     UploadFailed,         // "Upload failed!"
     RegistrationStopped,  // No to "Retry?": files on the server, registered as far as it got
     Failed,               // an error after the upload began: logged

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -84,17 +85,41 @@ RefServiceFixture::RefServiceFixture()
     if (!QFileInfo(serviceBinary()).isExecutable())
         fail(serviceBinary() + QStringLiteral(" is not built (add_dependencies(<test> vellora-refservice))"));
     runCommand({QStringLiteral("init"), QStringLiteral("--data"), dataDir()});
+    if (!startServing(0, 0))
+        fail(QStringLiteral("serve ended before it listened, exit code %1 (its messages are above)")
+                 .arg(m_serve.exitCode()));
+}
 
+bool RefServiceFixture::startServing(int httpPort, int ftpPort)
+{
     m_serve.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The service must not outlive a test that crashes: it ends with its parent (and takes its FTP
     // server along).
     m_serve.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_serve.start(serviceBinary(), {QStringLiteral("serve"), QStringLiteral("--data"), dataDir(),
-                                    QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--ftp-port"),
-                                    QStringLiteral("0"), QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
+                                    QStringLiteral("--http-port"), QString::number(httpPort),
+                                    QStringLiteral("--ftp-port"), QString::number(ftpPort), QStringLiteral("--host"),
+                                    QStringLiteral("127.0.0.1")});
     if (!m_serve.waitForStarted(kStartTimeoutMs))
         fail(QStringLiteral("cannot start serve: ") + m_serve.errorString());
-    waitForListeningLine();
+    return waitForListeningLine();
+}
+
+void RefServiceFixture::kill()
+{
+    m_serve.kill();
+    m_serve.waitForFinished(kStopTimeoutMs);
+}
+
+void RefServiceFixture::restart()
+{
+    // The FTP server of the killed service ends on its parent's death, a moment later: until then
+    // its port is taken and serve gives up, so it is tried again for a while.
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!startServing(m_httpPort, m_ftpPort)) {
+        if (deadline.hasExpired()) fail(QStringLiteral("serve did not start again on its ports"));
+        QThread::msleep(100);
+    }
 }
 
 RefServiceFixture::~RefServiceFixture()
@@ -108,7 +133,7 @@ RefServiceFixture::~RefServiceFixture()
     }
 }
 
-void RefServiceFixture::waitForListeningLine()
+bool RefServiceFixture::waitForListeningLine()
 {
     static const QRegularExpression listening(QStringLiteral("^listening http=(\\d+) ftp=(\\d+)$"));
     const QDeadlineTimer deadline(kStartTimeoutMs);
@@ -119,12 +144,10 @@ void RefServiceFixture::waitForListeningLine()
             if (match.hasMatch()) {
                 m_httpPort = match.captured(1).toInt();
                 m_ftpPort = match.captured(2).toInt();
-                return;
+                return true;
             }
         }
-        if (m_serve.state() == QProcess::NotRunning)
-            fail(QStringLiteral("serve ended before it listened, exit code %1 (its messages are above)")
-                     .arg(m_serve.exitCode()));
+        if (m_serve.state() == QProcess::NotRunning) return false;
         m_serve.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
     }
     m_serve.kill();

@@ -49,6 +49,12 @@ public:
     QString ftpRoot(const QString& ftpUser) const;    // the account's FTP root folder, trailing "/"
     qint64 processId() const { return m_serve.processId(); }
 
+    // Stops the service as a crash would (SIGKILL, its FTP server goes with it) and waits until it is
+    // gone; requests then find nobody listening.
+    void kill();
+    // Starts the service again on the same data folder and the same ports, as after a restart.
+    void restart();
+
     // Runs add-account; returns the new uid.
     qint64 addAccount(const RefAccount& account);
     // Runs show; returns its text.
@@ -83,7 +89,10 @@ public:
 private:
     // `input` goes to the command's standard input.
     QString runCommand(const QStringList& args, const QByteArray& input = {});
-    void waitForListeningLine();
+    // Starts serve on the data folder (port 0: a free one); false when it ended before it listened.
+    bool startServing(int httpPort, int ftpPort);
+    // False when serve ended before it listened (its ports may still be held by the one before it).
+    bool waitForListeningLine();
 
     QTemporaryDir m_dir;
     QProcess m_serve;

@@ -1,0 +1,171 @@
+// Finish against faults of the service and of the project folder: the service killed while a
+// registration is on its way, and a project folder the program may not write.
+#include "projects/project_submission.h"
+
+#include "support/file_digest.h"
+#include "support/read_only_folder.h"
+#include "support/refservice_fixture.h"
+#include "support/test_context.h"
+
+#include "base/date_time.h"
+#include "projects/project_state.h"
+#include "service/http_client.h"
+#include "transfer/context_transfer.h"
+#include "transfer/ftp_jobs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+const QString kProjectName = "Anna_Lind_2026_2_20";
+const QString kRetry = "Project info not saved!\r\nRetry?";
+const QString kConnectionFailurePrefix = "Login to Vellora Online failed!\r\nConnection could not be establshed!";
+
+struct SubmissionFaultsTest : ::testing::Test {
+    RefServiceFixture service;
+    const RefAccount account = sampleAccount("harbor");
+    TestEnv env;
+    TestContext t{env};
+    ProjectState state;
+    std::unique_ptr<ProjectSubmission> submission = std::make_unique<ProjectSubmission>(*t, state);
+    const QString folder = env.root() + "Tributes/" + kProjectName + "/";
+
+    void SetUp() override
+    {
+        const qint64 uid = service.addAccount(account);
+        t->settings.ServiceBaseUrl = service.baseUrl();
+        t->settings.ServiceSiteName = "Vellora Online";
+        t->settings.DefaultFolder = env.root() + "Tributes/";
+        t->settings.FuneralHomeName = "Harbor Funeral Home";
+        t->settings.FuneralHomeEmail = "office@harbor.test";
+        t->session.UserName = account.user;
+        t->session.UserPassword = account.password;
+        t->session.UserId = static_cast<int>(uid);
+        t->session.AccountFtpAddress = service.ftpAddress();
+        t->session.AccountFtpUser = account.ftpUser;
+        t->session.AccountFtpPassword = account.ftpPassword;
+        t->session.AccountFtpDir = account.ftpDir;
+        t->session.NotifyAddresses = account.notify;
+        t->httpClient = std::make_shared<HttpClient>();
+
+        writeFile(folder + "requests.txt", "Play her song\r\n");
+        writeFile(folder + "obit.doc", patternBytes(19456, 1));
+        writeFile(folder + "Attached_Photos/mother.jpg", patternBytes(300 * 1024, 2));
+        writeFile(folder + "Scanned_Photos/scan0001.jpg", patternBytes(200 * 1024, 3));
+        QDir().mkpath(folder + "Completed_Tribute");
+        state.ProjectStarted = QDateTime(QDate(2026, 2, 27), QTime(9, 30));
+        TTribute_Entry& tribute = state.CurrentTribute;
+        tribute.Name = "Anna Lind";
+        tribute.BirthDate = toDayCount(QDateTime(QDate(1931, 12, 25), QTime(0, 0)));
+        tribute.DeathDate = toDayCount(QDateTime(QDate(2026, 2, 20), QTime(0, 0)));
+        tribute.VisitTime = toDayCount(QDateTime(QDate(2026, 2, 26), QTime(14, 0)));
+        tribute.Submitter = "Eva Lind";
+        tribute.Folder = folder;
+        tribute.RequestsFile = "requests.txt";
+        tribute.Themes = "12,7";
+    }
+
+    // Finish as the Upload page runs it, the agreement accepted.
+    FinishOutcome finish()
+    {
+        t.dialogs->clear();
+        SubmissionWindow window;
+        window.askAgreement = [] { return true; };
+        window.addProgressLine = [](const QString&) {};
+        window.uploadFolder = [this](const QString& local, const QString& remote, const QString& host,
+                                     const QString& user, const QString& password) {
+            TransferEnvironment transfer = transferEnvironment(*t);
+            return FTPJob_UploadFolder(transfer, local, remote, host, user, password);
+        };
+        window.restoreWindow = [] {};
+        window.showStartPage = [] {};
+        return submission->Finish(window, "Play her song", "family@lind.test");
+    }
+
+    QString serverFolder() const { return service.ftpRoot(account.ftpUser) + account.ftpDir + "/" + kProjectName + "/"; }
+};
+
+// The service dies while one registration waits for its answer; it comes back and Finish is pressed
+// again. The service then holds the project once, with its files and its themes.
+TEST_F(SubmissionFaultsTest, AServiceKilledDuringARegistrationLeavesOneWholeProjectAfterTheNextFinish)
+{
+    const QStringList scripts{"save_project2.php", "save_project_files2.php", "save_project_themes2.php"};
+    for (qsizetype row = 0; row < scripts.size(); ++row) {
+        const QString& script = scripts[row];
+        SCOPED_TRACE(script.toStdString());
+        // A fresh account and a fresh page state per row: each starts without a project.
+        const RefAccount rowAccount = sampleAccount("row" + QString::number(row));
+        state.CurrentProjectId = 0;
+        submission = std::make_unique<ProjectSubmission>(*t, state);
+        t->session.UserName = rowAccount.user;
+        t->session.UserPassword = rowAccount.password;
+        t->session.UserId = static_cast<int>(service.addAccount(rowAccount));
+        t->session.AccountFtpUser = rowAccount.ftpUser;
+        t->session.AccountFtpPassword = rowAccount.ftpPassword;
+        t->session.AccountFtpDir = rowAccount.ftpDir;
+
+        // The request reaches the service, which is killed before it answers.
+        service.setFault(script, "delay:60000");
+        const int before = service.requestCount(script);
+        QTimer killer;
+        QObject::connect(&killer, &QTimer::timeout, [&] {
+            if (service.requestCount(script) > before) {
+                killer.stop();
+                service.kill();
+            }
+        });
+        killer.start(20);
+        t.dialogs->answerYesNo(false);
+        ASSERT_EQ(finish(), FinishOutcome::RegistrationStopped);
+        killer.stop();
+        ASSERT_EQ(t.dialogs->texts().size(), 2) << t.dialogs->texts().join(" | ").toStdString();
+        EXPECT_TRUE(t.dialogs->texts()[0].startsWith(kConnectionFailurePrefix)) << t.dialogs->texts()[0].toStdString();
+        EXPECT_EQ(t.dialogs->texts()[1], kRetry);
+
+        service.restart();
+        service.setFault(script, "");
+        ASSERT_EQ(finish(), FinishOutcome::Done) << t.dialogs->texts().join(" | ").toStdString();
+
+        const QString shown = service.show(rowAccount.user);
+        EXPECT_TRUE(shown.contains("projects: 1\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("themes: 12;7;\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("files: 5\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("      3 204800 Scanned_Photos/scan0001.jpg\n")) << shown.toStdString();
+        const QString rowServerFolder =
+            service.ftpRoot(rowAccount.ftpUser) + rowAccount.ftpDir + "/" + kProjectName + "/";
+        EXPECT_EQ(treeDigest(rowServerFolder), treeDigest(folder));
+    }
+}
+
+// A project folder the program may not write: Finish says why it cannot go on, and nothing is
+// written, mailed, uploaded or registered.
+TEST_F(SubmissionFaultsTest, AReadOnlyProjectFolderIsNamedAndNothingIsSentOrWritten)
+{
+    const QMap<QString, QByteArray> before = treeDigest(folder);
+    {
+        const ReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.ok());
+        EXPECT_EQ(finish(), FinishOutcome::NotStarted);
+    }
+
+    ASSERT_EQ(t.dialogs->texts().size(), 1);
+    const QString shown = t.dialogs->texts()[0];
+    EXPECT_TRUE(shown.startsWith("Project not submitted!\r\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(folder + "ClientAgreement.txt")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Permission denied")) << shown.toStdString();
+    EXPECT_EQ(treeDigest(folder), before) << "no record and no temp file left behind";
+    for (const char* script : {"send_mail4.php", "save_project2.php", "save_project_files2.php"})
+        EXPECT_EQ(service.requestCount(script), 0) << script;
+    EXPECT_FALSE(QFileInfo::exists(serverFolder()));
+    EXPECT_EQ(state.CurrentProjectId, 0);
+}
+
+} // namespace
