@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include "atomic_file.h"
+#include "replaced_file_lock.h"
 #include "vl_error.h"
 
 #include <QByteArrayList>
@@ -97,6 +98,15 @@ std::optional<QString> lookup(const QString& path, const QString& section, const
     return at.value;
 }
 
+ReplacedFileLock lockForWriting(const QString& path)
+{
+    try {
+        return ReplacedFileLock(path, ReplacedFileLock::Mode::Exclusive);
+    } catch (const VlError& e) {
+        throw VlError(QStringLiteral("Cannot write %1: %2").arg(path, e.message()));
+    }
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
@@ -121,6 +131,9 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    // Several programs write the same file: the lock keeps a write from replacing the file with a
+    // copy read before another program's write.
+    const ReplacedFileLock lock = lockForWriting(m_path);
     IniText text = readText(m_path, true);
     const Location at = locate(text, section, key);
     // A line break would split the entry in two; the profile format has no escape for it.

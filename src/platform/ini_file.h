@@ -6,7 +6,8 @@ namespace vl {
 
 // An INI file with Windows profile semantics: section and key names compare case-insensitively,
 // values are trimmed, a missing key reads as the default, and each write goes straight to the file
-// (atomic replace), keeping every other line as it was.
+// (atomic replace), keeping every other line as it was. Writes of several programs to one file take
+// turns (a lock file "<path>.lock" beside it), so none of them loses another's value.
 class IniFile {
 public:
     explicit IniFile(QString path);

@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "replaced_file_lock.h"
 #include "vl_error.h"
 
 #include <QDir>
@@ -9,14 +10,10 @@
 #include <QFileInfo>
 #include <QList>
 
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace vl {
 
@@ -164,34 +161,22 @@ QByteArray StoreDocument::serialize() const
     throw VlError(QStringLiteral("The registry store %1 is not accessible: %2").arg(storeFile, reason));
 }
 
-[[noreturn]] void throwInaccessible(const QString& storeFile)
-{
-    throwInaccessible(storeFile, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-// An flock on "<store>.lock", held while the object lives. The store itself is replaced by rename,
-// so the lock has to live on a file that stays put.
+// The store's lock; a lock that cannot be taken makes the store inaccessible.
 class StoreLock {
 public:
-    StoreLock(const QString& storeFile, int operation)
-    {
-        const QByteArray lockFile = QFile::encodeName(storeFile + QStringLiteral(".lock"));
-        m_fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) throwInaccessible(storeFile);
-        while (::flock(m_fd, operation) != 0) {
-            if (errno == EINTR) continue;
-            const int savedErrno = errno;
-            ::close(m_fd);
-            errno = savedErrno;
-            throwInaccessible(storeFile);
-        }
-    }
-    ~StoreLock() { ::close(m_fd); }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
+    StoreLock(const QString& storeFile, ReplacedFileLock::Mode mode) : m_lock(take(storeFile, mode)) {}
 
 private:
-    int m_fd = -1;
+    static ReplacedFileLock take(const QString& storeFile, ReplacedFileLock::Mode mode)
+    {
+        try {
+            return ReplacedFileLock(storeFile, mode);
+        } catch (const VlError& e) {
+            throwInaccessible(storeFile, e.message());
+        }
+    }
+
+    ReplacedFileLock m_lock;
 };
 
 StoreDocument readUnlocked(const QString& storeFile)
@@ -208,7 +193,7 @@ StoreDocument readStore(const QString& storeFile)
 {
     // A store that was never written reads as empty, and reading creates nothing.
     if (!QFileInfo::exists(storeFile)) return {};
-    const StoreLock lock(storeFile, LOCK_SH);
+    const StoreLock lock(storeFile, ReplacedFileLock::Mode::Shared);
     return readUnlocked(storeFile);
 }
 
@@ -218,7 +203,7 @@ void modifyStore(const QString& storeFile, const std::function<bool(StoreDocumen
 {
     const QString folder = QFileInfo(storeFile).absolutePath();
     if (!QDir().mkpath(folder)) throwInaccessible(storeFile, QStringLiteral("cannot create the folder ") + folder);
-    const StoreLock lock(storeFile, LOCK_EX);
+    const StoreLock lock(storeFile, ReplacedFileLock::Mode::Exclusive);
     StoreDocument doc = readUnlocked(storeFile);
     if (!change(doc)) return;
     try {
