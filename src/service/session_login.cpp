@@ -107,6 +107,9 @@ bool GetUserData_db(AppContext& ctx)
         // Values are taken in reply order; a reply cut short keeps what was taken before the cut.
         takeLoginRecords(session, lines);
     } catch (const MalformedReply& malformed) {
+        // The uid comes first, so a reply cut further on has already set it: a login that failed
+        // must not leave the program working as that account with its values half replaced.
+        session.UserId = 0;
         reportFailure(ctx, reply.http, malformed.text);
         return false;
     }

@@ -198,7 +198,7 @@ struct MalformedReplyTest : LoginTestBase {
     }
 };
 
-TEST_F(MalformedReplyTest, AReplyEndingInsideARecordKeepsWhatWasTakenAndSavesNothing)
+TEST_F(MalformedReplyTest, AReplyEndingInsideARecordKeepsWhatWasTakenButIsNoLoginAndSavesNothing)
 {
     struct Case {
         const char* body;
@@ -208,12 +208,12 @@ TEST_F(MalformedReplyTest, AReplyEndingInsideARecordKeepsWhatWasTakenAndSavesNot
     };
     const Case cases[] = {
         // Lines 0 to 9: the account values but no address line.
-        {"success\r\n1\r\n42\r\nftp.host\r\nfu\r\nfp\r\nfd\r\nms\r\nmu\r\nmp\r\n", "List index out of bounds (10)", 42, {}},
+        {"success\r\n1\r\n42\r\nftp.host\r\nfu\r\nfp\r\nfd\r\nms\r\nmu\r\nmp\r\n", "List index out of bounds (10)", 0, {}},
         // One whole record, then a second one cut after its uid.
         {"success\r\n1\r\n42\r\nftp.host\r\nfu\r\nfp\r\nfd\r\nms\r\nmu\r\nmp\r\na@x.test\r\n42\r\n",
-         "List index out of bounds (19)", 42, {"a@x.test"}},
+         "List index out of bounds (19)", 0, {"a@x.test"}},
         // Cut inside the account values.
-        {"success\r\n1\r\n42\r\nftp.host\r\n", "List index out of bounds (4)", 42, {}},
+        {"success\r\n1\r\n42\r\nftp.host\r\n", "List index out of bounds (4)", 0, {}},
         {"success\r\n1\r\nabc\r\n", "'abc' is not a valid integer value", 0, {}},
         {"success\r\nyes\r\n", "'yes' is not a valid integer value", 0, {}},
     };
