@@ -211,7 +211,7 @@ struct SaneSession::Private {
     }
 
     DeviceOptions readOptions(SANE_Handle h);
-    void runBatch(int id, int handle, bool untilEmpty, std::shared_ptr<BatchHandlers> handlers, QPointer<QObject> target);
+    void runBatch(int id, int handle, int pageLimit, std::shared_ptr<BatchHandlers> handlers, QPointer<QObject> target);
     Read readFrame(SANE_Handle h, const SANE_Parameters& p, int frame, QByteArray& raw, SANE_Status& status,
                    const std::function<void(int)>& progress);
     void toWindow(int id, std::function<void()> work)
@@ -404,7 +404,7 @@ ScanStatus SaneSession::setOption(int handle, int optionIndex, const OptionValue
     return result;
 }
 
-bool SaneSession::startBatch(int handle, bool untilEmpty, QObject* receiver, BatchHandlers handlers)
+bool SaneSession::startBatch(int handle, int pageLimit, QObject* receiver, BatchHandlers handlers)
 {
     if (!initialised() || d->batchRunning) return false;
     d->stop = false;
@@ -416,7 +416,7 @@ bool SaneSession::startBatch(int handle, bool untilEmpty, QObject* receiver, Bat
     d->batchRunning = true;
     auto shared = std::make_shared<BatchHandlers>(std::move(handlers));
     QPointer<QObject> target(receiver);
-    d->thread.post([this, id, handle, untilEmpty, shared, target] { d->runBatch(id, handle, untilEmpty, shared, target); });
+    d->thread.post([this, id, handle, pageLimit, shared, target] { d->runBatch(id, handle, pageLimit, shared, target); });
     return true;
 }
 
@@ -461,7 +461,7 @@ SaneSession::Private::Read SaneSession::Private::readFrame(SANE_Handle h, const 
     return Read::Done;
 }
 
-void SaneSession::Private::runBatch(int id, int handle, bool untilEmpty, std::shared_ptr<BatchHandlers> handlers,
+void SaneSession::Private::runBatch(int id, int handle, int pageLimit, std::shared_ptr<BatchHandlers> handlers,
                                     QPointer<QObject> target)
 {
     const auto finish = [&](ScanStatus status, const QString& problem) {
@@ -537,7 +537,8 @@ void SaneSession::Private::runBatch(int id, int handle, bool untilEmpty, std::sh
             std::unique_lock lock(flowMutex);
             flow.wait(lock, [this] { return pagesWaiting < kPagesWaitingAtMost || stop; });
         }
-        if (!untilEmpty) {
+        // The pages asked for are in: the sheets still in the feeder stay there.
+        if (pageLimit > 0 && page >= pageLimit) {
             api.cancel(h);
             finish(ScanStatus::Good, {});
             return;

@@ -53,9 +53,9 @@ public:
     DeviceOptions options(int handle);
     ScanStatus setOption(int handle, int optionIndex, const OptionValue& value);
 
-    // Scans pages until the feeder is empty (`untilEmpty`) or one page. False when a batch runs already
-    // or the handle is not open.
-    bool startBatch(int handle, bool untilEmpty, QObject* receiver, BatchHandlers handlers);
+    // Scans at most `pageLimit` pages, or, with a limit of 0 or less, until the feeder is empty. False
+    // when a batch runs already or the handle is not open.
+    bool startBatch(int handle, int pageLimit, QObject* receiver, BatchHandlers handlers);
     // Ends the running batch and returns once the device is idle; events still under way are dropped.
     void stopBatch();
     bool batchRunning() const;

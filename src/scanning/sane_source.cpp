@@ -97,6 +97,12 @@ bool SaneSource::feederSelected()
     return source && isFeeder(options.valueOf(*source).text);
 }
 
+int SaneSource::pagesToAcquire()
+{
+    if (!feederSelected()) return 1;
+    return m_transferCount == kAllPages ? 0 : m_transferCount;
+}
+
 const OptionDescriptor* SaneSource::resolutionOption(std::uint16_t cap, const DeviceOptions& options) const
 {
     const OptionDescriptor* own = options.find(cap == twain::cap::XResolution ? "x-resolution" : "y-resolution");
@@ -107,7 +113,8 @@ const OptionDescriptor* SaneSource::resolutionOption(std::uint16_t cap, const De
 
 QVector<std::uint16_t> SaneSource::supportedCapabilities(const DeviceOptions& options) const
 {
-    QVector<std::uint16_t> codes{twain::cap::SupportedCaps, twain::cap::Indicators, twain::cap::Units};
+    QVector<std::uint16_t> codes{twain::cap::XferCount, twain::cap::SupportedCaps, twain::cap::Indicators,
+                                 twain::cap::Units};
     if (resolutionOption(twain::cap::XResolution, options)) codes << twain::cap::XResolution;
     if (resolutionOption(twain::cap::YResolution, options)) codes << twain::cap::YResolution;
     if (const OptionDescriptor* mode = options.find("mode");
@@ -141,6 +148,7 @@ Code SaneSource::capability(Message message, TwCapability& cap)
     case twain::cap::PhysicalHeight: return physicalSize("br-y", message, cap, options);
     case twain::cap::Units: return units(message, cap);
     case twain::cap::Indicators: return indicatorsCapability(message, cap);
+    case twain::cap::XferCount: return transferCount(message, cap);
     case twain::cap::SupportedCaps: {
         if (message == Message::Set || message == Message::Reset) return Code::CapBadOperation;
         QVector<TwValue> items;
@@ -313,6 +321,29 @@ Code SaneSource::indicatorsCapability(Message message, TwCapability& cap)
         const std::optional<double> wanted = requestedNumber(cap);
         if (!wanted) return Code::BadValue;
         m_indicators = *wanted != 0;
+        return Code::Success;
+    }
+    default: return Code::BadProtocol;
+    }
+}
+
+Code SaneSource::transferCount(Message message, TwCapability& cap)
+{
+    const auto answer = [&cap](int count) { cap = TwCapability::oneValue(cap.Cap, TwValue::ofInteger(ItemType::Int16, count)); };
+    switch (message) {
+    case Message::Get:
+    case Message::GetCurrent: answer(m_transferCount); return Code::Success;
+    case Message::GetDefault: answer(kAllPages); return Code::Success;
+    case Message::Reset:
+        m_transferCount = kAllPages;
+        answer(kAllPages);
+        return Code::Success;
+    case Message::Set: {
+        // -1 or a number of pages; 0 would ask for nothing.
+        const std::optional<double> wanted = requestedNumber(cap);
+        if (!wanted || *wanted != std::floor(*wanted) || (*wanted != kAllPages && (*wanted < 1 || *wanted > 32767)))
+            return Code::BadValue;
+        m_transferCount = int(*wanted);
         return Code::Success;
     }
     default: return Code::BadProtocol;

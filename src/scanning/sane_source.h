@@ -21,6 +21,8 @@ class SaneSession;
 //   ICAP_PHYSICALWIDTH / HEIGHT         the largest scan area, in inches
 //   ICAP_UNITS                          inches only
 //   CAP_INDICATORS, CAP_SUPPORTEDCAPS   kept by the source itself
+//   CAP_XFERCOUNT                       kept by the source: the pages one feeder acquisition takes
+//                                       (-1, the default: until the feeder is empty)
 class SaneSource final {
 public:
     SaneSource(SaneSession& session, int handle);
@@ -31,8 +33,11 @@ public:
     // from it (set). The condition code of the outcome; TWCC_SUCCESS on success.
     twain::ConditionCode capability(twain::Message message, twain::TwCapability& cap);
 
-    // Whether the next acquisition takes pages from a document feeder until it is empty.
+    // Whether the next acquisition takes pages from a document feeder.
     bool feederSelected();
+    // How many pages the next acquisition takes: 1 from the flatbed; from the feeder the transfer
+    // count, 0 meaning until the feeder is empty.
+    int pagesToAcquire();
     bool indicators() const { return m_indicators; }
 
     // The codes this device supports, as CAP_SUPPORTEDCAPS lists them.
@@ -48,6 +53,7 @@ private:
                       const DeviceOptions& options);
     Code units(twain::Message message, twain::TwCapability& cap);
     Code indicatorsCapability(twain::Message message, twain::TwCapability& cap);
+    Code transferCount(twain::Message message, twain::TwCapability& cap);
     Code setNumber(const OptionDescriptor& option, double value);
     Code setText(const OptionDescriptor& option, const QString& text);
     // The option a resolution capability maps to on this device; nullptr when none.
@@ -57,6 +63,8 @@ private:
     int m_handle;
     DeviceOptions m_atOpen;  // the values the device started with: the capabilities' defaults
     bool m_indicators = true;
+    int m_transferCount = kAllPages;
+    static constexpr int kAllPages = -1;
 };
 
 } // namespace vl::scanning

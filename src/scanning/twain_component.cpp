@@ -215,7 +215,7 @@ bool TwainComponent::acquire(int index)
     };
     handlers.progress = [this](int page, int percent) { emit acquireProgress(page, percent); };
     handlers.finished = [this](ScanStatus status, const QString& problem) { batchFinished(status, problem); };
-    return m_session->startBatch(source->handle(), source->feederSelected(), this, std::move(handlers));
+    return m_session->startBatch(source->handle(), source->pagesToAcquire(), this, std::move(handlers));
 }
 
 void TwainComponent::batchFinished(ScanStatus status, const QString& problem)

@@ -90,7 +90,7 @@ TEST_F(TwainComponentTest, OnlyCapabilitiesTheOptionsServeAreSupported)
     ASSERT_EQ(supported.ConType, Container::Array);
     QStringList names;
     for (const TwValue& item : supported.Items) names << QLatin1String(capabilityByCode(std::uint16_t(item.toInteger()))->name);
-    EXPECT_EQ(names, QStringList({"ICAP_PIXELTYPE", "ICAP_UNITS", "CAP_FEEDERENABLED", "CAP_SUPPORTEDCAPS",
+    EXPECT_EQ(names, QStringList({"CAP_XFERCOUNT", "ICAP_PIXELTYPE", "ICAP_UNITS", "CAP_FEEDERENABLED", "CAP_SUPPORTEDCAPS",
                                   "CAP_INDICATORS", "ICAP_PHYSICALWIDTH", "ICAP_PHYSICALHEIGHT", "ICAP_XRESOLUTION",
                                   "ICAP_YRESOLUTION"}));
 
@@ -139,6 +139,37 @@ TEST_F(TwainComponentTest, AFeederBatchDeliversEveryPageThenDisablesTheSource)
     ASSERT_TRUE(twain->EnableSource(0, false, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
     EXPECT_EQ(pages.size(), 11);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+}
+
+// The transfer count takes that many sheets from the feeder and leaves the rest in it; -1 takes them
+// all again, and a count of no pages is refused.
+TEST_F(TwainComponentTest, TheTransferCountEndsAFeederBatchAfterThatManyPages)
+{
+    ASSERT_TRUE(twain->OpenSource(0));
+    ASSERT_EQ(twain->SetOneValue(0, cap::FeederEnabled, TwValue::ofInteger(ItemType::Bool, 1)), CapResult::Success);
+    TwValue count;
+    ASSERT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::XferCount, count), CapResult::Success);
+    EXPECT_EQ(count.toInteger(), -1) << "every page unless the application says otherwise";
+    for (const int refused : {0, -2})
+        EXPECT_EQ(twain->SetOneValue(0, cap::XferCount, TwValue::ofInteger(ItemType::Int16, refused)), CapResult::BadOperation)
+            << refused;
+    ASSERT_EQ(twain->SetOneValue(0, cap::XferCount, TwValue::ofInteger(ItemType::Int16, 3)), CapResult::Success);
+    QSignalSpy pages(twain.get(), &TwainComponent::pageAcquired);
+    QSignalSpy finished(twain.get(), &TwainComponent::acquireFinished);
+
+    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+    EXPECT_EQ(pages.size(), 3);
+    ASSERT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::XferCount, count), CapResult::Success);
+    EXPECT_EQ(count.toInteger(), 3) << "the count holds for the next acquisition too";
+
+    TwCapability reset;
+    reset.Cap = cap::XferCount;
+    ASSERT_EQ(twain->capability(0, Message::Reset, reset), ConditionCode::Success);
+    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
+    EXPECT_EQ(pages.size(), 10) << "the seven sheets the first batch left in the feeder";
     EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
 }
 

@@ -92,8 +92,8 @@ TEST_F(TwainConsoleTest, AnswersAreShownByContainerWithNames)
     EXPECT_EQ(control<QComboBox>("Combo1")->count(), 124);
     click("GoSend");
     EXPECT_EQ(control<QComboBox>("Combo2")->currentText(), "TWON_ARRAY");
-    EXPECT_EQ(results().mid(0, 3), QStringList({"CAP_SUPPORTEDCAPS", "ItemType = TWTY_UINT16", "1 = ICAP_PIXELTYPE"}));
-    EXPECT_TRUE(results().contains("8 = ICAP_XRESOLUTION"));
+    EXPECT_EQ(results().mid(0, 3), QStringList({"CAP_SUPPORTEDCAPS", "ItemType = TWTY_UINT16", "1 = CAP_XFERCOUNT"}));
+    EXPECT_TRUE(results().contains("9 = ICAP_XRESOLUTION"));
 
     choose("ICAP_XRESOLUTION", "rcGet");
     EXPECT_EQ(control<QComboBox>("Combo4")->currentText(), "TWTY_FIX32") << "the table's item type";
