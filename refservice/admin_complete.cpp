@@ -51,7 +51,7 @@ void writeDvdImage(const std::filesystem::path& file, std::int64_t size, std::ui
 
 int runComplete(const std::vector<std::string>& args)
 {
-    const CommandLine options(args, {"data", "user", "project", "dvd-size"});
+    const CommandLine options(args, {"data", "user", "project", "dvd-size"}, {"dvd-last"});
     const DataFolder folder = dataFolderOf(options);
     options.required("project");
     const std::int64_t projectId = options.positive("project", 0);
@@ -72,8 +72,12 @@ int runComplete(const std::vector<std::string>& args)
     writeDvdImage(target / kDvdFile, dvdBytes, static_cast<std::uint64_t>(projectId));
     replaceFileOwnerOnly(target / kArtworkFile, jpegPicture(600, 400, {40, 52, 88}, {196, 170, 120}));
 
-    const std::int64_t dvdId = service.completed.produce(project->id, kDvdFile, 1, 0);
+    // The waiting list keeps the order the files were produced in; a check that downloads the whole
+    // project ends on the last one, and the agent's balloon then offers to burn (DVD) or to print.
+    const bool dvdLast = options.flag("dvd-last");
+    std::int64_t dvdId = dvdLast ? 0 : service.completed.produce(project->id, kDvdFile, 1, 0);
     const std::int64_t artworkId = service.completed.produce(project->id, kArtworkFile, 0, 1);
+    if (dvdLast) dvdId = service.completed.produce(project->id, kDvdFile, 1, 0);
     std::cout << "project " << project->id << " completed in " << serverFolder << "\n"
               << "  file " << dvdId << ": " << kDvdFile << " is_video=1 is_casecover=0\n"
               << "  file " << artworkId << ": " << kArtworkFile << " is_video=0 is_casecover=1" << std::endl;

@@ -48,10 +48,11 @@ commands:
       Replace the store's catalogue with N items (default 200), each with a grainy JPEG picture of
       about B bytes (default 1000000) and one shipping rule, for load tests.
 
-  complete --data DIR --user U --project ID [--dvd-size BYTES]
+  complete --data DIR --user U --project ID [--dvd-size BYTES] [--dvd-last]
       Mark a submitted project as produced: put a DVD file (Tribute_DVD.iso, 256 KiB unless
       --dvd-size says otherwise) and an artwork file (Case_Cover.jpg) into the project's
-      Completed_Tribute folder in the account's FTP space and make both wait for download.
+      Completed_Tribute folder in the account's FTP space and make both wait for download, the
+      DVD file first (with --dvd-last after the artwork, so the agent's balloon offers to burn).
 
   publish-update --data DIR [--version MAJOR.MINOR] [--file PATH]
       Publish an update: update/version.dat over HTTP (default 3.22) and the updater file

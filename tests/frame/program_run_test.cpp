@@ -1,6 +1,7 @@
 // The built programs themselves: the main program started as the README's demo starts it, against
 // the reference service; the agent on a machine whose protection key cannot be read.
 
+#include "support/program_folder.h"
 #include "support/refservice_fixture.h"
 #include "support/test_env.h"
 
@@ -15,30 +16,13 @@ using namespace vl::test;
 
 namespace {
 
-// A private program folder: a copy of the program with its artwork and an install.cfg of its own,
-// so that the run cannot disturb the build's program folder.
-QString makeProgramFolder(const TestEnv& env, const QString& baseUrl)
-{
-    const QString bin = QStringLiteral(VL_BIN_DIR "/");
-    const QString app = env.appDir();
-    QDir().mkpath(app + "artwork");
-    EXPECT_TRUE(QFile::copy(bin + "Vellora", app + "Vellora"));
-    for (const QString& name : QDir(bin + "artwork").entryList(QDir::Files))
-        QFile::copy(bin + "artwork/" + name, app + "artwork/" + name);
-    QFile cfg(app + "install.cfg");
-    EXPECT_TRUE(cfg.open(QIODevice::WriteOnly));
-    cfg.write("[Install]\nserviceBaseUrl=" + baseUrl.toUtf8() + "\nupdateVersionUrl=" + baseUrl.toUtf8()
-              + "update/version.dat\n");
-    return app;
-}
-
 TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
 {
     RefServiceFixture service;
     const RefAccount rose = sampleAccount("rose");
     service.addAccount(rose);
     TestEnv env;
-    const QString app = makeProgramFolder(env, service.baseUrl());
+    const QString app = makeProgramFolder(env, {"Vellora"}, service.baseUrl());
     const QString shots = env.root() + "shots";
     // A default folder, without which the Burn word only says so and stays on the Start page.
     const QString tributes = env.root() + "Tributes/";
@@ -66,8 +50,9 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     // The tour's own messages: the console switched the feeder on, the tribute was submitted, and the
     // new account has no completed projects yet.
     EXPECT_TRUE(output.contains("[info] CAP_FEEDERENABLED set ok as True.")) << output.toStdString();
-    // The test scanner's feeder holds ten sheets per opening; the single page before the batch took one.
-    EXPECT_TRUE(output.contains("[selected scan] scan0011.jpg")) << output.toStdString();
+    // The console asked for batches of three pages: after the tour's own page and the single scan, the
+    // feeder's batch ends at the fifth.
+    EXPECT_TRUE(output.contains("[selected scan] scan0005.jpg")) << output.toStdString();
     EXPECT_TRUE(output.contains("[info]     Job done!    ")) << output.toStdString();
     EXPECT_TRUE(output.contains("[info] You have no projects ready for download!")) << output.toStdString();
     EXPECT_EQ(output.count("[error]"), output.count("[error] A test error raised by the demo tour"))

@@ -3,8 +3,10 @@
 #include "frame/admin_dialog.h"
 #include "base/app_context.h"
 #include "frame/demo/demo_tribute_tour.h"
+#include "frame/demo/reporting_shell.h"
 #include "frame/demo/tour_agent.h"
 #include "frame/demo/tour_completed.h"
+#include "frame/demo/tour_production.h"
 #include "frame/demo/tour_store.h"
 #include "frame/demo/tour_support.h"
 #include "frame/demo/tour_themes.h"
@@ -35,7 +37,7 @@ constexpr int kSettleMs = 400;
 using Report = DemoScreenshots;
 
 // Answers every message and question at once, as a cautious user would: No, Cancel, nothing chosen
-// (the multi-selection picker answers with the files the tour queued).
+// (the file pickers answer with the files the tour queued).
 class UnattendedDialogs final : public Dialogs {
 public:
     void info(const QString& text) override { Report::report(QStringLiteral("info"), text); }
@@ -60,7 +62,7 @@ public:
         Report::report(QStringLiteral("input, cancelled"), prompt);
         return false;
     }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return std::exchange(fileToChoose, {}); }
     QStringList chooseFiles(const QString&, const QString&, const QString&) override
     {
         return std::exchange(filesToChoose, {});
@@ -68,6 +70,7 @@ public:
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 
     QStringList filesToChoose;
+    QString fileToChoose;
 };
 
 } // namespace
@@ -92,6 +95,11 @@ void DemoScreenshots::report(const QString& kind, const QString& text)
 void DemoScreenshots::chooseFilesNext(const QStringList& files)
 {
     if (m_filesToChoose) *m_filesToChoose = files;
+}
+
+void DemoScreenshots::chooseFileNext(const QString& file)
+{
+    if (m_fileToChoose) *m_fileToChoose = file;
 }
 
 QString DemoScreenshots::folderFromEnvironment()
@@ -121,7 +129,9 @@ void DemoScreenshots::prepare()
     QDir().mkpath(m_folder);
     auto dialogs = std::make_unique<UnattendedDialogs>();
     m_filesToChoose = &dialogs->filesToChoose;
+    m_fileToChoose = &dialogs->fileToChoose;
     m_ctx.dialogs = std::move(dialogs);
+    m_ctx.shell = std::make_unique<ReportingShell>(std::move(m_ctx.shell));
     // The program's own dialogs are pictured and answered at once; the login dialog gets the demo account.
     m_ctx.window.runModal = [this](QDialog& dialog) {
         dialog.show();
@@ -180,6 +190,7 @@ const TourStep kTour[] = {
     tourThemes,
     tourScanning,
     tourSubmission,
+    tourProduction,
     tourAgent,
     tourCompleted,
     tourStore,
@@ -192,6 +203,9 @@ const TourStep kTour[] = {
 void DemoScreenshots::tour(VelloraProgram& program)
 {
     TfMain& main = program.mainWindow();
+    // The burner the settings name is replaced by the demo's stand-in, which records what it is given.
+    if (const QString burner = qEnvironmentVariable("VELLORA_DEMO_BURNER"); !burner.isEmpty())
+        m_ctx.settings.BurnerApp = burner;
     for (TourStep step : kTour) {
         step(m_ctx, main, *this);
         main.showPage(page_names::kStart);

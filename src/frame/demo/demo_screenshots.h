@@ -13,9 +13,9 @@ class VelloraProgram;
 
 // The README demo's unattended run (VELLORA_DEMO_SCREENSHOTS=<folder>): messages go to the standard
 // error output instead of message boxes, the login dialog is filled with VELLORA_DEMO_USER and
-// VELLORA_DEMO_PASSWORD, and once the main window is up every page, the settings dialog and the
-// login dialog are saved as PNG pictures in the folder; then the program quits. Never part of a
-// normal start.
+// VELLORA_DEMO_PASSWORD, every shell request is reported there too, and once the main window is up
+// the tour's steps drive every page as a user would and save PNG pictures of them in the folder; then
+// the program quits. The same tour is the end-to-end test's script. Never part of a normal start.
 class DemoScreenshots final {
 public:
     DemoScreenshots(AppContext& ctx, QString folder);
@@ -37,6 +37,8 @@ public:
     static void report(const QString& kind, const QString& text);
     // The files the next multi-selection picker answers with (then it answers with none again).
     void chooseFilesNext(const QStringList& files);
+    // The same for the next single-file picker.
+    void chooseFileNext(const QString& file);
 
 private:
     void tour(VelloraProgram& program);
@@ -46,6 +48,7 @@ private:
     QString m_folder;
     int m_count = 0;
     QStringList* m_filesToChoose = nullptr;  // owned by the unattended dialogs
+    QString* m_fileToChoose = nullptr;       // the same
 };
 
 } // namespace vl

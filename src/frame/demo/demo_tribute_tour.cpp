@@ -44,6 +44,17 @@ QString drawDemoPhoto(const QString& folder, const QString& name, const QColor& 
     return path;
 }
 
+// The family's obituary as a text file.
+QString writeDemoObituary(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Obituary.txt"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write("Mary Ann Lee\n1931 - 2010\n\nBeloved mother, grandmother and gardener, she leaves a garden "
+                   "full of roses and a family full of stories.\n");
+    return path;
+}
+
 template <typename T>
 T* control(TfMain& main, const char* name)
 {
@@ -77,7 +88,7 @@ void tourTribute(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
                              drawDemoPhoto(photos, QStringLiteral("Wedding"), QColor(150, 90, 160)),
                              drawDemoPhoto(photos, QStringLiteral("Lake"), QColor(40, 90, 150))};
 
-    // A new tribute, typed in and given three photographs.
+    // A new tribute, typed in and given three photographs and the obituary.
     main.runRoutine(routine_names::kStartNewTribute);
     control<QComboBox>(main, "eName")->setEditText(kHonoree);
     control<QDateEdit>(main, "eDeathDate")->setDate(QDate(2010, 1, 1));
@@ -85,6 +96,8 @@ void tourTribute(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
     control<QPlainTextEdit>(main, "memoRequests")->setPlainText(QStringLiteral("Please use her garden photograph first.\nPlay Amazing Grace."));
     shots.chooseFilesNext(chosen);
     control<QAbstractButton>(main, "SpeedButton_Photos")->click();
+    shots.chooseFileNext(writeDemoObituary(photos));
+    control<QAbstractButton>(main, "SpeedButton_Attach")->click();
     DemoScreenshots::settle();
     shots.save(main, QStringLiteral("NewTribute_entered"));
 

@@ -2,9 +2,12 @@
 
 #include "base/program_messages.h"
 #include "frame/demo/demo_screenshots.h"
+#include "frame/demo/tour_completed.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "platform/messenger.h"
+#include "projects/project_folder.h"
+#include "projects/tribute_pages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,6 +46,11 @@ void tourAgent(AppContext&, TfMain& main, DemoScreenshots& shots)
     }
     DemoScreenshots::settle();
     shots.save(main, QStringLiteral("Burn_page_from_agent_balloon"));
+
+    // There the user burns the tribute just downloaded: the DVD file in its project folder.
+    if (auto* pages = main.findChild<TributePages*>(QStringLiteral("TributePages"));
+        pages && !pages->state().CurrentTribute.Folder.isEmpty())
+        burnFromDownloadPage(main, pages->state().CurrentTribute.Folder + QLatin1String(kCompletedTributeName), shots);
 }
 
 } // namespace vl

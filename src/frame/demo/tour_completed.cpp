@@ -14,41 +14,9 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include <memory>
-#include <utility>
-
 namespace vl {
 
 namespace {
-
-// Passes every request on to the program's own shell and reports it first, so the run's report shows
-// exactly what the burner and the desktop were given.
-class ReportingShell final : public Shell {
-public:
-    explicit ReportingShell(std::unique_ptr<Shell> inner) : m_inner(std::move(inner)) {}
-    std::unique_ptr<Shell> release() { return std::move(m_inner); }
-
-    bool open(const QString& documentOrUrl) override
-    {
-        return reported(QStringLiteral("shell open"), documentOrUrl, m_inner->open(documentOrUrl));
-    }
-    bool startProgram(const QString& program, const QStringList& arguments, const QString& workDir, bool hidden) override
-    {
-        return reported(QStringLiteral("shell start"), program, m_inner->startProgram(program, arguments, workDir, hidden));
-    }
-    bool startCommandLine(const QString& commandLine, const QString& workDir) override
-    {
-        return reported(QStringLiteral("shell command line"), commandLine, m_inner->startCommandLine(commandLine, workDir));
-    }
-
-private:
-    static bool reported(const QString& kind, const QString& what, bool done)
-    {
-        DemoScreenshots::report(kind, what + (done ? QStringLiteral(" (started)") : QStringLiteral(" (nothing to start it)")));
-        return done;
-    }
-    std::unique_ptr<Shell> m_inner;
-};
 
 // Selects the local file of that name, if it is listed.
 bool selectLocalFile(LocalFileList& files, const QString& name)
@@ -71,16 +39,24 @@ void downloadEveryListedFile(DownloadPage& page)
 
 } // namespace
 
+void burnFromDownloadPage(TfMain& main, const QString& localFolder, DemoScreenshots& shots)
+{
+    auto* page = main.findChild<DownloadPage*>(QStringLiteral("DownloadPage"));
+    if (!page || main.activePageName() != page_names::kDownload) return;
+    page->form().DirectoryListBox_Download->setDirectory(localFolder);
+    if (!selectLocalFile(*page->form().FileListBox_Download, QStringLiteral("Tribute_DVD.iso"))) {
+        DemoScreenshots::report(QStringLiteral("burn"), QStringLiteral("no DVD file in ") + localFolder);
+        return;
+    }
+    DemoScreenshots::settle();
+    shots.save(main, QStringLiteral("Burn_DVD_file"));
+    page->Burn2Click();
+}
+
 void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
 {
     auto* page = main.findChild<DownloadPage*>(QStringLiteral("DownloadPage"));
     if (!page || !QFileInfo(ctx.settings.DefaultFolder).isDir()) return;
-    if (const QString burner = qEnvironmentVariable("VELLORA_DEMO_BURNER"); !burner.isEmpty())
-        ctx.settings.BurnerApp = burner;
-    auto reporting = std::make_unique<ReportingShell>(std::move(ctx.shell));
-    ReportingShell& shell = *reporting;
-    ctx.shell = std::move(reporting);
-
     main.runRoutine(routine_names::kStartBurn);
     page->ConnectClick();
     DemoScreenshots::settle();
@@ -100,11 +76,9 @@ void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
         downloadEveryListedFile(*page);
         shots.save(main, QStringLiteral("Download_local_files"));
 
+        // Print mode starts at the default folder; the artwork waits in the same local folder.
         LocalFileList& files = *page->form().FileListBox_Download;
         const QString completedFolder = files.directory();
-        if (selectLocalFile(files, QStringLiteral("Tribute_DVD.iso"))) page->Burn2Click();
-
-        // Print mode starts at the default folder; the artwork waits in the same local folder.
         main.runRoutine(routine_names::kStartPrint);
         page->form().DirectoryListBox_Download->setDirectory(completedFolder);
         if (selectLocalFile(files, QStringLiteral("Case_Cover.jpg"))) page->Print2Click();
@@ -112,7 +86,6 @@ void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
         shots.save(main, QStringLiteral("Download_print_mode"));
     }
     page->CloseClick();
-    ctx.shell = shell.release();
 }
 
 } // namespace vl

@@ -2,13 +2,19 @@
 
 #include "frame/demo/tour_step.h"
 
+#include <QString>
+
 namespace vl {
 
 // The unattended demo's walk through a completed tribute: the Download page in Burn mode loads the
 // account's completed projects, opens the first project's "Completed_Tribute" folder on the server,
-// downloads every file in it, hands the DVD file to the burner and, in Print mode, the artwork to the
-// desktop. The burner is VELLORA_DEMO_BURNER when set (the demo's stand-in that records its
-// arguments). Needs a completed project on the service; without one the step pictures the empty page.
+// downloads every file in it and, in Print mode, hands the artwork to the desktop. Needs a completed
+// project on the service; without one the step pictures the empty page.
 void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots);
+
+// Burn as the user does it on the Download page in Burn mode: the local folder opened, its DVD file
+// chosen and handed to the burner (VELLORA_DEMO_BURNER in the tour, the demo's stand-in that records
+// its arguments). Does nothing on any other page.
+void burnFromDownloadPage(TfMain& main, const QString& localFolder, DemoScreenshots& shots);
 
 } // namespace vl

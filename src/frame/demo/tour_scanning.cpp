@@ -26,6 +26,7 @@ namespace {
 const QString kHonoree = QStringLiteral("Mary Ann Lee");
 constexpr int kScanTimeoutMs = 60000;
 constexpr int kDemoDpi = 150;
+constexpr int kFeederBatchPages = 3;
 
 // Runs the scan page's scan and waits until its pages are in.
 void scanAndWait(TfMain& main, twain::TwainComponent& twain)
@@ -44,8 +45,8 @@ void reportScans(ScanPage& page)
     DemoScreenshots::report(QStringLiteral("scans"), QDir(page.scannedFolder()).entryList(QDir::Files, QDir::Name).join(", "));
 }
 
-// The console as a technician uses it: to its second page, the feeder switched on, the source's
-// capabilities listed.
+// The console as a technician uses it: to its second page, the feeder switched on for batches of
+// three pages, the source's capabilities listed.
 void driveConsole(QDialog& console, DemoScreenshots& shots)
 {
     console.show();
@@ -54,6 +55,10 @@ void driveConsole(QDialog& console, DemoScreenshots& shots)
     combo("Combo1")->setCurrentText(QStringLiteral("CAP_FEEDERENABLED"));
     combo("Combo3")->setCurrentText(QStringLiteral("Set value"));
     combo("SetCombo")->setCurrentText(QStringLiteral("True"));
+    console.findChild<QAbstractButton*>(QStringLiteral("GoSend"))->click();
+    combo("Combo1")->setCurrentText(QStringLiteral("CAP_XFERCOUNT"));
+    combo("Combo3")->setCurrentText(QStringLiteral("Set value"));
+    combo("SetCombo")->setCurrentText(QString::number(kFeederBatchPages));
     console.findChild<QAbstractButton*>(QStringLiteral("GoSend"))->click();
     combo("Combo1")->setCurrentText(QStringLiteral("CAP_SUPPORTEDCAPS"));
     combo("Combo3")->setCurrentText(QStringLiteral("rcGet"));
@@ -102,7 +107,7 @@ void tourScanning(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
     settings.scanningGroup().openConsole();
     ctx.window.runModal = runModal;
 
-    // With the feeder on, one scan brings in the whole batch.
+    // With the feeder on, one scan brings in the batch.
     scanAndWait(main, twain);
     reportScans(scanPage);
     DemoScreenshots::report(QStringLiteral("selected scan"), scanPage.strip().fileName(scanPage.strip().selectedIndex()));
