@@ -3,8 +3,9 @@
 # loopback, and opens Vellora against it. Ctrl-C stops the service.
 # With a display, Vellora opens for you (log in as demo / demo). Without one, Vellora runs under Xvfb,
 # logs in with the demo account, saves a picture of every page it can reach, enters and reopens a
-# tribute, previews and chooses themes, downloads the seeded completed tribute, hands its DVD file to a
-# burner stand-in, and closes.
+# tribute, previews and chooses themes, scans, submits the tribute, has the service produce it, lets
+# the tray agent download it, hands its DVD file to a burner stand-in from the Burn page the agent's
+# balloon opens, and closes. (tests/journey runs the same tour and checks every step's result.)
 #   DEMO_ONESHOT=1           stop after Vellora instead of serving on.
 #   DEMO_SCREENSHOTS=<dir>   where the pictures go (default: build/demo-screenshots).
 #   DEMO_HEADLESS=1          take the pictures under Xvfb even when a display is available.
@@ -60,15 +61,19 @@ export VELLORA_CONFIG_HOME="$demo_machine/config" VELLORA_RUNTIME_DIR="$demo_mac
 # Scanning uses the scanner library's software test scanner ("frontend-tester"; its feeder gives 10 pages).
 export SANE_CONFIG_DIR="$here/scripts/demo-sane"
 
-# A stand-in for the disc-burning program: it records the file it was given instead of burning it.
-burner="$demo_machine/burner-standin"
-cat > "$burner" <<'SH'
+# Stand-ins for the disc-burning program and, in the unattended run, the desktop's document opener:
+# they record what they were given in $VELLORA_STANDIN_RECORD instead of burning or opening it.
+burner="$here/scripts/standins/burner"
+export VELLORA_STANDIN_RECORD="$demo_machine/standin-calls.txt"
+
+# The production service's turn in the unattended run: the tour has the service produce the tribute
+# it just submitted, DVD file last, so that the agent's balloon offers to burn it.
+producer="$demo_machine/producer"
+cat > "$producer" <<SH
 #!/bin/sh
-printf 'burner called with:' >>"$(dirname "$0")/burner-calls.txt"
-for arg in "$@"; do printf ' [%s]' "$arg" >>"$(dirname "$0")/burner-calls.txt"; done
-echo >>"$(dirname "$0")/burner-calls.txt"
+exec "$bin/vellora-refservice" complete --data "$data" --user demo --project "\$1" --dvd-last
 SH
-chmod +x "$burner"
+chmod +x "$producer"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; then
   shots=${DEMO_SCREENSHOTS:-$build_dir/demo-screenshots}
@@ -88,20 +93,20 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
     for _ in $(seq 25); do [ -S "$pulse_dir/pulse/native" ] && break; sleep 0.2; done
   fi
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
-    VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_BURNER="$burner" \
-    timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" "$bin/Vellora" 2>&1 |
+    VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_BURNER="$burner" VELLORA_DEMO_PRODUCER="$producer" \
+    PATH="$here/scripts/standins:$PATH" timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" "$bin/Vellora" 2>&1 |
     grep -v -e '^QStandardPaths' -e 'X11 connection broke' -e 'systemTrayWindowChanged' || true
   echo "Screenshots in $shots:"
   ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
-  echo "The burner stand-in ($burner) recorded:"
-  sed 's/^/  /' "$demo_machine/burner-calls.txt" 2>/dev/null || echo "  (nothing)"
+  echo "The burner and desktop stand-ins recorded:"
+  sed 's/^/  /' "$VELLORA_STANDIN_RECORD" 2>/dev/null || echo "  (nothing)"
   echo "What the service recorded for the demo account's projects:"
   "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^projects:/,/^downloads:/p' | sed 's/^/  /'
   echo "Orders the service recorded for the demo account:"
   "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^orders:/,/^mails:/p' | sed '$d;s/^/  /'
 else
   echo "Opening Vellora (log in as demo / demo). To try Burn without a disc burner, set Options >"
-  echo "Burning to the stand-in $burner; it records what it was given in $demo_machine/burner-calls.txt."
+  echo "Burning to the stand-in $burner; it records what it was given in $VELLORA_STANDIN_RECORD."
   "$bin/Vellora" &
 fi
 

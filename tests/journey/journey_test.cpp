@@ -10,6 +10,7 @@
 
 #include "support/file_digest.h"
 #include "support/program_folder.h"
+#include "support/qstring_printer.h"
 #include "support/refservice_fixture.h"
 #include "support/test_env.h"
 #include "support/virtual_display.h"
