@@ -1,7 +1,25 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, and runs every test. Extra arguments go to ctest (e.g. -L transfer).
+#   scripts/test.sh --sanitize [ctest arguments]   builds with AddressSanitizer and
+#     UndefinedBehaviorSanitizer into build-sanitize/ (or VELLORA_SANITIZE_DIR) and runs every test there;
+#     any finding fails its test. Slow: not part of CI.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = --sanitize ]; then
+  shift
+  "$here/scripts/setup.sh"
+  build_dir=${VELLORA_SANITIZE_DIR:-$here/build-sanitize}
+  export CCACHE_DIR=${CCACHE_DIR:-$here/.ccache}
+  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_SANITIZE=ON >/dev/null
+  cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}"
+  # The programs the tests start inherit these settings too.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+  export LSAN_OPTIONS="suppressions=$here/scripts/sanitize/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  cd "$build_dir"
+  ctest -j"${VELLORA_JOBS:-2}" --output-on-failure --timeout 1800 "$@"
+  exit
+fi
 "$here/scripts/build.sh"
 build_dir=${VELLORA_BUILD_DIR:-$here/build}
 cd "$build_dir"

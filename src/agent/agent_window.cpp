@@ -70,7 +70,7 @@ void TfVLAgent::buildMenu()
     connect(autostart, &QAction::triggered, this, [this] { Autostart1Click(); });
     m_menu->addSeparator();
     QAction* launch = addItem(QStringLiteral("ShowVellora1"), QStringLiteral("Launch Vellora"));
-    launch->setIcon(QIcon(artwork_files::icon(m_ctx.settings.AppDir)));
+    launch->setIcon(QIcon(artwork_files::icon(m_ctx.executableDir)));
     connect(launch, &QAction::triggered, this, [this] { ShowVellora1Click(); });
     m_menu->addSeparator();
     m_recentProjects = m_menu->addMenu(QStringLiteral("Recent Projects"));
@@ -79,10 +79,10 @@ void TfVLAgent::buildMenu()
     m_recentProjects->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     connect(m_recentProjects, &QMenu::triggered, this, [this](QAction* item) { m_watch.RecentProjects1Click(*item); });
     QAction* checkAndDownload = addItem(QStringLiteral("CheckProjects1"), QStringLiteral("Check and Download Projects"));
-    checkAndDownload->setIcon(QIcon(artwork_files::trayIcon(m_ctx.settings.AppDir, 2)));
+    checkAndDownload->setIcon(QIcon(artwork_files::trayIcon(m_ctx.executableDir, 2)));
     connect(checkAndDownload, &QAction::triggered, this, [this] { m_watch.CheckProjects1Click(CheckMode::Download); });
     QAction* checkOnly = addItem(QStringLiteral("justcheck1"), QStringLiteral("Check Projects"));
-    checkOnly->setIcon(QIcon(artwork_files::trayIcon(m_ctx.settings.AppDir, 1)));
+    checkOnly->setIcon(QIcon(artwork_files::trayIcon(m_ctx.executableDir, 1)));
     connect(checkOnly, &QAction::triggered, this, [this] {
         try {
             m_watch.CheckProjects1Click(CheckMode::CheckOnly);

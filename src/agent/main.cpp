@@ -37,7 +37,7 @@ int runAgent(GuardedApplication& app, AppContext& ctx)
     ctx.dialogs = std::make_unique<QtDialogs>(tray_texts::kAgentTitle);
     ctx.httpClient = std::make_shared<HttpClient>();
 
-    SystemTray tray(trayIcons(ctx.settings.AppDir));
+    SystemTray tray(trayIcons(ctx.executableDir));
     TfVLAgent agent(ctx, tray);
     QObject::connect(&agent, &TfVLAgent::closed, &app, &QCoreApplication::quit);
     if (const QString shots = qEnvironmentVariable("VELLORA_DEMO_SCREENSHOTS"); !shots.isEmpty())

@@ -45,7 +45,7 @@ void ThemeDownload::DownloadThemes1Click(bool fromMenu)
                     LogIt(m_ctx, QStringLiteral("Theme line refused (%1): %2").arg(problem, text));
                     continue;
                 }
-                const QString group = themeGroupFolder(m_settings.MainAppDir, line.category, line.groupName);
+                const QString group = themeGroupFolder(m_settings.MainDataDir, line.category, line.groupName);
                 QDir().mkpath(group);
                 const Fetch preview = fetchUnlessPresent(serverFolderOf(line.previewFolder), line.previewFileName, group);
                 if (preview != Fetch::Present) ++newThemes;

@@ -22,8 +22,9 @@ bool loadAgentSettings(AppContext& ctx, AgentSettings& out)
 
         RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
         out.MainAppDir = withTrailingSeparator(product.readString(QStringLiteral("Path")));
+        out.MainDataDir = programDataFolder(out.MainAppDir);
         reloadCheckSettings(ctx, out);
-        out.DefaultFolder = IniFile(out.MainAppDir + QStringLiteral("vl.cfg")).readString(QStringLiteral("Data"), QStringLiteral("Dir"));
+        out.DefaultFolder = IniFile(out.MainDataDir + QStringLiteral("vl.cfg")).readString(QStringLiteral("Data"), QStringLiteral("Dir"));
         return true;
     } catch (const std::exception&) {
         return false;
@@ -35,7 +36,7 @@ void reloadCheckSettings(AppContext& ctx, AgentSettings& settings)
     RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
     if (!product.valueExists(QStringLiteral("AutoDownload"))) product.writeBool(QStringLiteral("AutoDownload"), true);
     settings.AutoDownload = product.readBool(QStringLiteral("AutoDownload"));
-    const IniFile ini(settings.MainAppDir + QStringLiteral("vl.cfg"));
+    const IniFile ini(settings.MainDataDir + QStringLiteral("vl.cfg"));
     settings.CheckInterval = ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 10);
     if (settings.CheckInterval < 0) settings.CheckInterval = 10;
 }

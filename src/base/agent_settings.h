@@ -7,9 +7,10 @@ namespace vl {
 struct AppContext;
 
 // What the agent takes from the store the main program keeps. MainAppDir is the main program's
-// folder (where vl.cfg, the main program and the theme files live).
+// folder; MainDataDir is where it keeps vl.cfg and the theme files (programDataFolder of MainAppDir).
 struct AgentSettings {
     QString MainAppDir;
+    QString MainDataDir;
     bool AutoDownload = true;
     QString DefaultFolder;
     int CheckInterval = 10;  // minutes; missing or negative → 10

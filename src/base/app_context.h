@@ -28,7 +28,8 @@ class FormClient;
 // Everything process-wide, created once by main() (or by a test, as many as it needs) and passed by
 // reference. No other mutable state is shared between the parts of a program.
 struct AppContext {
-    // Where the running executable lives; InitSettings makes it AppDir. Tests point it at a temp folder.
+    // The program folder: where the running executable lives with the other programs, the artwork, the
+    // sounds and install.cfg. AppDir is derived from it (programDataFolder). Tests point it at a temp folder.
     QString executableDir;
 
     Registry registry;

@@ -8,7 +8,9 @@ namespace vl {
 
 // The main program's settings record, loaded by InitSettings and written by SaveSettings.
 struct AppSettings : FuneralHome {
-    QString AppDir;  // program folder, with a trailing "/"
+    // Where the program keeps vl.cfg, the logs, Temp/ and the catalogue, with a trailing "/": the
+    // program folder, or the per-user program-data folder when that is not writable (programDataFolder).
+    QString AppDir;
     QString ServiceSiteName;
     QString ServiceBaseUrl;  // ends with "/"
     int MajorVersion = 3;

@@ -19,7 +19,7 @@ QString thumbnailCacheFolder(const QString& appDir) { return appDir + QStringLit
 void locateProgram(AppContext& ctx)
 {
     ctx.executableDir = appDirOfExecutable();
-    ctx.settings.AppDir = ctx.executableDir;
+    ctx.settings.AppDir = programDataFolder(ctx.executableDir);
     ctx.protector.onKeyReplaced = [&ctx](const QString& message) { LogIt(ctx, message); };
     ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
 }

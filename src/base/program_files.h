@@ -6,17 +6,18 @@ namespace vl {
 
 struct AppContext;
 
-// Fixed members of the program folder.
+// Fixed members of the folder the program keeps its files in (settings.AppDir).
 QString logFilePath(const AppContext& ctx);     // "log.log": the activity log
 QString journalFilePath(const AppContext& ctx); // "events.log": events not yet delivered
 QString configFilePath(const AppContext& ctx);  // "vl.cfg"
 QString tempFolder(const AppContext& ctx);      // "Temp/"
 // "Temp/temp_attaches/": the parent of every working attachments folder; emptied at every start.
 QString workingAttachmentsRoot(const AppContext& ctx);
-// "Temp/Thumbs/" in the program folder `appDir`: the thumbnail cache; emptied at every start.
+// "Temp/Thumbs/" in `appDir`: the thumbnail cache; emptied at every start.
 QString thumbnailCacheFolder(const QString& appDir);
 
-// Points the context at the running program's folder and reads its installation settings. Logs
+// Points the context at the running program's folder and the folder it keeps its files in, and reads
+// its installation settings. Logs
 // written before the settings load (the start event, the support file versions) land there too, and
 // so does the notice of a damaged protection key that had to be replaced.
 void locateProgram(AppContext& ctx);

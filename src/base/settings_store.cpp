@@ -81,7 +81,7 @@ bool InitSettings(AppContext& ctx)
     AppSettings& s = ctx.settings;
     s.ServiceSiteName = ctx.install.serviceSiteName;
     s.ServiceBaseUrl = ctx.install.serviceBaseUrl;
-    s.AppDir = withTrailingSeparator(ctx.executableDir);
+    s.AppDir = programDataFolder(ctx.executableDir);
     createIfMissing(configFilePath(ctx));
 
     ClearFolder(workingAttachmentsRoot(ctx), s.AppDir);
@@ -99,7 +99,7 @@ bool InitSettings(AppContext& ctx)
     ctx.session.UserPassword = ctx.protector.UnprotectValue(account.readString(QStringLiteral("P")));
 
     RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
-    product.writeString(QStringLiteral("Path"), s.AppDir);
+    product.writeString(QStringLiteral("Path"), withTrailingSeparator(ctx.executableDir));
     product.writeInteger(QStringLiteral("MajorVersion"), s.MajorVersion);
     product.writeInteger(QStringLiteral("MinorVersion"), s.MinorVersion);
     ctx.status.set(StatusBarTexts::Version,
@@ -112,7 +112,8 @@ bool InitSettings(AppContext& ctx)
     s.CheckInterval = ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 1);
 
     // The registration tool's failure to start is not reported.
-    ctx.shell->startProgram(s.AppDir + QLatin1String(program_names::kHook), {}, s.AppDir, true);
+    const QString programFolder = withTrailingSeparator(ctx.executableDir);
+    ctx.shell->startProgram(programFolder + QLatin1String(program_names::kHook), {}, programFolder, true);
     return true;
 }
 
@@ -129,7 +130,7 @@ bool LoadAgentFlags(AppContext& ctx)
 bool SaveSettings(AppContext& ctx)
 {
     AppSettings& s = ctx.settings;
-    s.AppDir = withTrailingSeparator(ctx.executableDir);
+    s.AppDir = programDataFolder(ctx.executableDir);
     createIfMissing(configFilePath(ctx));
     IniFile ini(configFilePath(ctx));
 
@@ -147,7 +148,7 @@ bool SaveSettings(AppContext& ctx)
     ini.writeInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), s.CheckInterval);
 
     if (s.AutoStartAgent)
-        ctx.autostart.set(store_keys::kAgentAutostartEntry, agentAutostartCommand(s.AppDir));
+        ctx.autostart.set(store_keys::kAgentAutostartEntry, agentAutostartCommand(withTrailingSeparator(ctx.executableDir)));
     else
         ctx.autostart.remove(store_keys::kAgentAutostartEntry);
     return true;

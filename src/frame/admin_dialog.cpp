@@ -415,7 +415,7 @@ void TfAdmin::chb_LaunchAgentClick()
 
 void TfAdmin::startAgent()
 {
-    const QString& appDir = m_ctx.settings.AppDir;
+    const QString& appDir = m_ctx.executableDir;
     m_ctx.shell->startProgram(appDir + QLatin1String(program_names::kAgent), {}, appDir, false);
 }
 

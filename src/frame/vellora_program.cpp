@@ -102,7 +102,7 @@ void VelloraProgram::showMainWindow()
     if (m_ctx.settings.StartMaximized) m_main->setWindowState(m_main->windowState() | Qt::WindowMaximized);
     m_main->show();
     m_main->repaint();
-    m_sounds->setFiles(artwork_files::clickSound(m_ctx.settings.AppDir), artwork_files::mouseSound(m_ctx.settings.AppDir));
+    m_sounds->setFiles(artwork_files::clickSound(m_ctx.executableDir), artwork_files::mouseSound(m_ctx.executableDir));
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app && !app->findChild<HintDisplay*>())
         new HintDisplay(*app);
 
@@ -112,7 +112,7 @@ void VelloraProgram::showMainWindow()
 
 void VelloraProgram::actOnStartRequest()
 {
-    const QString& appDir = m_ctx.settings.AppDir;
+    const QString& appDir = m_ctx.executableDir;
     // A failing agent start is not reported.
     if (m_ctx.settings.LaunchAgent)
         m_ctx.shell->startProgram(appDir + QLatin1String(program_names::kAgent), {}, appDir, false);

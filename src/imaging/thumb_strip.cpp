@@ -186,7 +186,7 @@ bool ThumbStrip::buildTile(int number, const QString& name, const QString& thumb
         if (const QString cacheFile = thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnail; QFile::exists(cacheFile)) {
             built->setPicture(loadPicture(cacheFile), thumbnail);
         } else {
-            if (placeholder.isNull()) placeholder = loadPicture(m_ctx.settings.AppDir + kPlaceholderName);
+            if (placeholder.isNull()) placeholder = loadPicture(m_ctx.executableDir + kPlaceholderName);
             built->setPicture(placeholder, QString());
         }
         built->addCaption();

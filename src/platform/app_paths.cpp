@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +43,43 @@ bool ensurePrivateFolder(const QString& folder)
     return true;
 }
 
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int read = ::getgroups(count, groups.data());
+    return read > 0 && std::find(groups.begin(), groups.begin() + read, group) != groups.begin() + read;
+}
+
+// The bits that apply to this user grant writing, and the kernel agrees (a read-only mount does not).
+bool userMayWrite(const struct stat& st, const QByteArray& native)
+{
+    const mode_t bit = st.st_uid == ::geteuid() ? S_IWUSR : inGroup(st.st_gid) ? S_IWGRP : S_IWOTH;
+    return (st.st_mode & bit) != 0 && ::access(native.constData(), W_OK) == 0;
+}
+
+QString userDataFolder()
+{
+    if (!environmentFolder("VELLORA_CONFIG_HOME").isEmpty()) return configHome() + QStringLiteral("data/");
+    const QString xdg = environmentFolder("XDG_DATA_HOME");
+    return withTrailingSeparator(xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : xdg) +
+           QStringLiteral("vellora/");
+}
+
 } // namespace
+
+QString programDataFolder(const QString& programFolder)
+{
+    const QString folder = withTrailingSeparator(programFolder);
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || userMayWrite(st, native)) return folder;
+    const QString own = userDataFolder();
+    QDir().mkpath(own);
+    return own;
+}
 
 QString withTrailingSeparator(const QString& folder)
 {

@@ -21,6 +21,15 @@ QString runtimeDir();
 // <config home>/autostart so tests and demos never touch the real session.
 QString autostartDir();
 
+// Where the programs keep the files they write beside themselves (vl.cfg, the logs and the journal,
+// Temp/, the catalogue): the program folder itself while this user may write to it (a build folder, a
+// folder the user copied), else the per-user program-data folder, since an installed program folder
+// belongs to the system. Judged by the folder's permission bits, so a folder nobody may write to counts
+// as installed even for root. The per-user folder is <config home>/data/ under VELLORA_CONFIG_HOME (tests
+// and demos), else $XDG_DATA_HOME/vellora/ (~/.local/share/vellora/); it is created when missing.
+// A program folder that does not exist (yet) is taken as it is.
+QString programDataFolder(const QString& programFolder);
+
 // Ensures a folder path ends with "/".
 QString withTrailingSeparator(const QString& folder);
 

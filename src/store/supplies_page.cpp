@@ -211,7 +211,7 @@ bool SuppliesPage::fetchPictures()
 void SuppliesPage::showUnknownPicture(int index)
 {
     QLabel* picture = m_tiles[index].picture;
-    const QPixmap artwork(m_ctx.settings.AppDir + QStringLiteral("unknow.ico"));
+    const QPixmap artwork(m_ctx.executableDir + QStringLiteral("unknow.ico"));
     if (artwork.isNull()) return;
     const QSize fit = artwork.size().scaled(picture->size(), Qt::KeepAspectRatio);
     picture->setPixmap(fit.width() < artwork.width() ? artwork.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation)

@@ -64,6 +64,7 @@ struct ProjectWatchTest : ::testing::Test {
         ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
         cfg.write("[Data]\nDir=" + tributes.toUtf8() + "\nCheckInterval=3\n");
         settings.MainAppDir = env.appDir();
+        settings.MainDataDir = env.appDir();
         settings.DefaultFolder = tributes;
         setAutoDownload(true);
         watch = std::make_unique<ProjectWatch>(*t, settings, state, tray, checkTimer);

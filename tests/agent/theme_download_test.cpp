@@ -45,6 +45,7 @@ struct ThemeDownloadTest : ::testing::Test {
         t->policy = ProgramPolicy::agent();
         t->httpClient = std::make_shared<HttpClient>();
         settings.MainAppDir = env.appDir();
+        settings.MainDataDir = env.appDir();
     }
 
     // The theme files the catalogue names, as (server path, local path), in catalogue order.

@@ -1,4 +1,6 @@
 #include "base/agent_settings.h"
+#include "base/activity_log.h"
+#include "base/program_files.h"
 #include "base/settings_store.h"
 
 #include "support/test_context.h"
@@ -87,6 +89,43 @@ TEST(AgentSettings, ReadsWhatTheMainProgramStoredFromTheFolderItMovedTo)
         EXPECT_EQ(agent->session.AccountFtpAddress, "127.0.0.1:2121");
         EXPECT_EQ(agent->session.AccountFtpPassword, "ftp-secret");
     }
+}
+
+// An installed program folder is read-only: the main program keeps its settings, Temp/ and logs in the
+// per-user folder, registers the program folder itself, and the agent finds both.
+TEST(AgentSettings, AnInstalledProgramFolderKeepsEveryWrittenFileInThePerUserFolder)
+{
+    TestEnv env;
+    const QString installed = env.root() + "installed/";
+    const QString data = env.configHome() + "data/";
+    QDir().mkpath(installed);
+    QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+
+    TestContext main(env);
+    main->executableDir = installed;
+    ASSERT_TRUE(InitSettings(*main));
+    EXPECT_EQ(main->settings.AppDir, data);
+    EXPECT_TRUE(QFile::exists(configFilePath(*main)) && configFilePath(*main).startsWith(data));
+    EXPECT_TRUE(QDir(data + "Temp/Thumbs").exists());
+    main->settings.DefaultFolder = env.root() + "Tributes/";
+    main->settings.AutoStartAgent = true;
+    main->session.UserId = 9;
+    ASSERT_TRUE(SaveSettings(*main));
+    ASSERT_TRUE(SaveAccountValues(*main));
+    LogIt(*main, QStringLiteral("installed start"));
+    EXPECT_TRUE(QFile::exists(data + "log.log"));
+    EXPECT_EQ(main->autostart.command("VL Agent"), QStringList{installed + "VelloraAgent"});
+    EXPECT_TRUE(QDir(installed).isEmpty()) << "nothing is written into the program folder";
+
+    TestContext agent(env);
+    agent->policy = ProgramPolicy::agent();
+    AgentSettings settings;
+    ASSERT_TRUE(loadAgentSettings(*agent, settings));
+    EXPECT_EQ(settings.MainAppDir, installed) << "the agent starts the main program from its folder";
+    EXPECT_EQ(settings.MainDataDir, data);
+    EXPECT_EQ(settings.DefaultFolder, env.root() + "Tributes/") << "read from the per-user vl.cfg";
+
+    QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
