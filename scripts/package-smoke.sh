@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it with apt-get as a user would, and starts the installed Vellora
+# under Xvfb against the reference service: the unattended tour logs in, walks every page, submits a
+# tribute and downloads the completed one. Run as root (or with sudo): installing needs it. The program
+# itself runs as an ordinary user (root runs it as `nobody`) with a fresh home, so its read-only program
+# folder sends its settings, logs and catalogue to that user's ~/.local/share/vellora/.
+#   PACKAGE_SMOKE_KEEP=1   leave the package installed afterwards.
+# Ends with status 0 only when every check passed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+build_dir=${VELLORA_BUILD_DIR:-$here/build}
+export CCACHE_DIR=${CCACHE_DIR:-$here/.ccache}
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target Vellora VelloraAgent VelloraHook vellora-refservice
+(cd "$build_dir" && cpack -G DEB -B "$build_dir/package" >/dev/null)
+deb=$(ls -t "$build_dir"/package/vellora_*.deb | head -1)
+echo "Package: $deb"
+dpkg-deb -f "$deb" Package Version Architecture Depends Recommends | sed 's/^/  /'
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get install -y -qq "$deb" >/dev/null
+program_dir=/usr/lib/vellora
+
+failures=0
+check() {  # check <description> <command...>
+  local what=$1
+  shift
+  if "$@"; then echo "  ok    $what"; else echo "  FAIL  $what"; failures=$((failures + 1)); fi
+}
+
+smoke=$(mktemp -d /tmp/vellora-smoke.XXXXXX)
+service_pid=
+cleanup() {
+  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  "${sudo_cmd[@]}" rm -f "$program_dir/install.cfg"
+  if [ "${PACKAGE_SMOKE_KEEP:-0}" != 1 ]; then
+    "${sudo_cmd[@]}" apt-get remove -y -qq vellora >/dev/null
+  fi
+  "${sudo_cmd[@]}" rm -rf "$smoke"
+}
+trap cleanup EXIT
+
+# The reference service with the demo account, its FTP space and a completed tribute to download.
+bin="$build_dir/bin"
+data="$smoke/service"
+http_port=${SMOKE_HTTP_PORT:-18765}
+ftp_port=${SMOKE_FTP_PORT:-18721}
+"$bin/vellora-refservice" init --data "$data" >/dev/null
+seeded=$("$bin/vellora-refservice" seed-demo --data "$data")
+demo_project=$(sed -n 's/^demo project: \([0-9]*\).*/\1/p' <<<"$seeded")
+"$bin/vellora-refservice" complete --data "$data" --user demo --project "$demo_project" >/dev/null
+recorded() { "$bin/vellora-refservice" show --data "$data" --user demo | sed -n "s/^$1: //p"; }
+projects_before=$(recorded projects)
+"$bin/vellora-refservice" serve --data "$data" --http-port "$http_port" --ftp-port "$ftp_port" >"$smoke/service.log" 2>&1 &
+service_pid=$!
+for _ in $(seq 50); do
+  curl -s -o /dev/null "http://127.0.0.1:$http_port/" && break
+  sleep 0.2
+done
+
+# The installation settings are the administrator's: they stay in the program folder.
+"${sudo_cmd[@]}" tee "$program_dir/install.cfg" >/dev/null <<CFG
+[Install]
+serviceBaseUrl=http://127.0.0.1:$http_port/
+serviceWebPageUrl=http://127.0.0.1:$http_port/index.php?loc=5
+updateVersionUrl=http://127.0.0.1:$http_port/update/version.dat
+updateFtpAddress=127.0.0.1:$ftp_port
+updatePublicKey=$(cat "$data/update-signing.pub")
+CFG
+
+# An ordinary desktop user with an empty home; a burner stand-in that records what it is given.
+user_home="$smoke/home"
+burner="$smoke/burner/burner-standin"
+mkdir -p "$user_home" "$smoke/run" "$smoke/shots" "$smoke/burner"
+chmod 755 "$smoke"
+chmod 700 "$smoke/run"
+cat >"$burner" <<'SH'
+#!/bin/sh
+echo "burner called with: $*" >>"$(dirname "$0")/burner-calls.txt"
+SH
+chmod 755 "$burner"
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody:nogroup "$user_home" "$smoke/run" "$smoke/shots" "$smoke/burner"
+  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+
+echo "Starting the installed Vellora (vellora on PATH) under Xvfb:"
+status=0
+env -i PATH=/usr/bin:/bin HOME="$user_home" XDG_RUNTIME_DIR="$smoke/run" LANG=C.UTF-8 \
+  SANE_CONFIG_DIR="$here/scripts/demo-sane" VELLORA_DEMO_SCREENSHOTS="$smoke/shots" \
+  VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo VELLORA_DEMO_TRIBUTES="$user_home/Tributes" \
+  VELLORA_DEMO_BURNER="$burner" \
+  "${run_as[@]}" timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" vellora \
+  >"$smoke/vellora.log" 2>&1 || status=$?
+grep -E '^\[(error|page after start)' "$smoke/vellora.log" | sed 's/^/  /' || true
+
+echo "Checks:"
+user_data="$user_home/.local/share/vellora"
+shots=$(ls "$smoke/shots" | wc -l)
+check "Vellora ran its tour and ended normally (status $status)" test "$status" -eq 0
+check "it pictured the login and the pages it reached ($shots pictures)" \
+  bash -c "ls '$smoke/shots' | grep -q login && [ $shots -ge 10 ]"
+for file in vl.cfg log.log Tributes3.dat Temp; do
+  check "the user's program-data folder holds $file" test -e "$user_data/$file"
+done
+check "nothing was written into the program folder" \
+  bash -c "diff <(find '$program_dir' -mindepth 1 ! -name install.cfg | sort) \
+                <(dpkg -L vellora | grep '^$program_dir/' | sort)"
+registry="$user_home/.config/vellora/registry.reg"
+check "the settings name the program folder" grep -q "^Path=s:$program_dir/$" "$registry"
+check "the scanner-button registration names the installed program" grep -q "=s:$program_dir/Vellora$" "$registry"
+check "the service recorded the submitted tribute" test "$(recorded projects)" -gt "$projects_before"
+check "the service recorded the downloads" test "$(recorded downloads)" -gt 0
+check "the downloaded DVD file went to the burner" test -s "$smoke/burner/burner-calls.txt"
+
+if ((failures)); then
+  echo "$failures check(s) failed; Vellora's output:"
+  sed 's/^/  | /' "$smoke/vellora.log" | tail -60
+  exit 1
+fi
+echo "The installed package works."
