@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ bool inGroup(gid_t group)
 bool userMayWrite(const struct stat& st, const QByteArray& native)
 {
     const mode_t bit = st.st_uid == ::geteuid() ? S_IWUSR : inGroup(st.st_gid) ? S_IWGRP : S_IWOTH;
-    return (st.st_mode & bit) != 0 && ::access(native.constData(), W_OK) == 0;
+    return (st.st_mode & bit) != 0 && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 QString userDataFolder()
@@ -77,7 +78,9 @@ QString programDataFolder(const QString& programFolder)
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || userMayWrite(st, native)) return folder;
     const QString own = userDataFolder();
-    QDir().mkpath(own);
+    // The logs and settings are the user's own business: a folder we create is private.
+    if (!QFileInfo::exists(own) && QDir().mkpath(own))
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return own;
 }
 

@@ -77,6 +77,7 @@ TEST(AppPaths, AReadOnlyProgramFolderKeepsItsFilesInThePerUserFolder)
     EXPECT_EQ(programDataFolder(root + QStringLiteral("not-yet/")), root + QStringLiteral("not-yet/"));
     EXPECT_EQ(programDataFolder(installed), root + QStringLiteral("config/data/")) << "tests and demos stay apart";
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("config/data")).isDir()) << "created when missing";
+    EXPECT_EQ(QFileInfo(root + QStringLiteral("config/data")).permissions().toInt() & 0x0077, 0) << "and private";
 
     env.set("VELLORA_CONFIG_HOME", QByteArray());
     EXPECT_EQ(programDataFolder(installed), root + QStringLiteral("home/.local/share/vellora/"));
