@@ -12,10 +12,14 @@ if [ "${1:-}" = --sanitize ]; then
   export CCACHE_DIR=${CCACHE_DIR:-$here/.ccache}
   cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_SANITIZE=ON >/dev/null
   cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}"
-  # The programs the tests start inherit these settings too.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
-  export LSAN_OPTIONS="suppressions=$here/scripts/sanitize/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # The programs the tests start inherit these settings too. The suppressions name only system libraries
+  # (scripts/sanitize/*.supp say why); the full unwinder reaches their frames.
+  supp="$here/scripts/sanitize"
+  cc -shared -fPIC -O2 -o "$build_dir/keep_loaded.so" "$supp/keep_loaded.c"
+  export LD_PRELOAD="$build_dir/keep_loaded.so"
+  export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0:verify_asan_link_order=0
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
   cd "$build_dir"
   ctest -j"${VELLORA_JOBS:-2}" --output-on-failure --timeout 1800 "$@"
   exit

@@ -322,7 +322,9 @@ void DownloadPage::DirectoryListBox_DownloadChange()
 
 bool DownloadPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_form.FileListBox_Download->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // The type first: while the list is being destroyed its viewport still sends events here, and the
+    // list must not be asked for its viewport then.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_form.FileListBox_Download->viewport()) {
         const auto* press = static_cast<QMouseEvent*>(event);
         FileListBox_DownloadMouseDown(press->button(), press->position().toPoint());
     }

@@ -136,7 +136,7 @@ TEST(StoreQuantities, TheChecksInTheirOrder)
 
     struct Row {
         const TdbItem& item;
-        const char* entry;
+        QString entry;
         bool valid;
         qint64 corrected;
     };
@@ -147,14 +147,14 @@ TEST(StoreQuantities, TheChecksInTheirOrder)
         {discs, "0", true, 0},      {discs, "", true, 0},  {discs, "-5", true, 0}, {discs, "12a", true, 0},
         {discs, "2147483647", false, 2147483600},       // the next multiple would not fit: the largest that does
         {discs, "99999999999999999999999", false, 2147483600},
-        {dear, QByteArray::number(dearLimit).constData(), true, 0},
-        {dear, QByteArray::number(dearLimit + 1).constData(), false, dearLimit},
+        {dear, QString::number(dearLimit), true, 0},
+        {dear, QString::number(dearLimit + 1), false, dearLimit},
     };
     for (const Row& row : rows) {
         const QuantityCheck check = checkQuantity(row.item, quantityOfEntry(row.entry));
-        EXPECT_EQ(check.valid, row.valid) << row.entry;
+        EXPECT_EQ(check.valid, row.valid) << row.entry.toStdString();
         if (!row.valid) {
-            EXPECT_EQ(check.corrected, row.corrected) << row.entry;
+            EXPECT_EQ(check.corrected, row.corrected) << row.entry.toStdString();
         }
     }
     // The largest quantity, times the price, still fits.

@@ -138,7 +138,8 @@ TEST_F(ThemesPageTest, TheSeededCatalogueShowsAndItsVideoInsertPlays)
     ASSERT_NE(player.videoWidget(), nullptr);
     EXPECT_EQ(player.videoWidget()->geometry(), QRect(0, 0, 203, 133));
     QVideoFrame frame;
-    QObject::connect(player.videoWidget()->videoSink(), &QVideoSink::videoFrameChanged,
+    QObject frameWatch;  // ends the connection with this test: the player sends frames until it is destroyed
+    QObject::connect(player.videoWidget()->videoSink(), &QVideoSink::videoFrameChanged, &frameWatch,
                      [&frame](const QVideoFrame& shown) { frame = shown; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isValid(); }, 10000))
         << "no frame; player error: " << player.mediaPlayer()->errorString().toStdString();
