@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with apt-get as a user would, and starts the installed Vellora
 # under Xvfb against the reference service: the unattended tour logs in, walks every page, submits a
-# tribute and downloads the completed one. Run as root (or with sudo): installing needs it. The program
+# tribute, has the service produce it and burns it from the agent's balloon (stand-ins record the burner
+# and the document opener). Run as root (or with sudo): installing needs it. The program
 # itself runs as an ordinary user (root runs it as `nobody`) with a fresh home, so its read-only program
 # folder sends its settings, logs and catalogue to that user's ~/.local/share/vellora/.
 #   PACKAGE_SMOKE_KEEP=1   leave the package installed afterwards.
@@ -44,23 +45,45 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# An ordinary desktop user with an empty home; the service runs as that user too, so that the tour's
+# producer (the service's turn between submission and download) may write the service's data.
+user_home="$smoke/home"
+mkdir -p "$user_home" "$smoke/run" "$smoke/shots" "$smoke/service" "$smoke/standins"
+chmod 755 "$smoke"
+chmod 700 "$smoke/run"
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody:nogroup "$user_home" "$smoke/run" "$smoke/shots" "$smoke/service" "$smoke/standins"
+  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+# The burner and the desktop's document opener are stand-ins that record what they are given.
+standin_record="$smoke/standins/calls.txt"
+
 # The reference service with the demo account, its FTP space and a completed tribute to download.
 bin="$build_dir/bin"
-data="$smoke/service"
+data="$smoke/service/data"
 http_port=${SMOKE_HTTP_PORT:-18765}
 ftp_port=${SMOKE_FTP_PORT:-18721}
-"$bin/vellora-refservice" init --data "$data" >/dev/null
-seeded=$("$bin/vellora-refservice" seed-demo --data "$data")
+service() { "${run_as[@]}" "$bin/vellora-refservice" "$@"; }
+service init --data "$data" >/dev/null
+seeded=$(service seed-demo --data "$data")
 demo_project=$(sed -n 's/^demo project: \([0-9]*\).*/\1/p' <<<"$seeded")
-"$bin/vellora-refservice" complete --data "$data" --user demo --project "$demo_project" >/dev/null
-recorded() { "$bin/vellora-refservice" show --data "$data" --user demo | sed -n "s/^$1: //p"; }
+service complete --data "$data" --user demo --project "$demo_project" >/dev/null
+recorded() { service show --data "$data" --user demo | sed -n "s/^$1: //p"; }
 projects_before=$(recorded projects)
-"$bin/vellora-refservice" serve --data "$data" --http-port "$http_port" --ftp-port "$ftp_port" >"$smoke/service.log" 2>&1 &
+"${run_as[@]}" "$bin/vellora-refservice" serve --data "$data" --http-port "$http_port" --ftp-port "$ftp_port" \
+  >"$smoke/service.log" 2>&1 &
 service_pid=$!
 for _ in $(seq 50); do
   curl -s -o /dev/null "http://127.0.0.1:$http_port/" && break
   sleep 0.2
 done
+producer="$smoke/service/producer"
+cat >"$producer" <<SH
+#!/bin/sh
+exec "$bin/vellora-refservice" complete --data "$data" --user demo --project "\$1" --dvd-last
+SH
+chmod 755 "$producer"
 
 # The installation settings are the administrator's: they stay in the program folder.
 "${sudo_cmd[@]}" tee "$program_dir/install.cfg" >/dev/null <<CFG
@@ -72,32 +95,16 @@ updateFtpAddress=127.0.0.1:$ftp_port
 updatePublicKey=$(cat "$data/update-signing.pub")
 CFG
 
-# An ordinary desktop user with an empty home; a burner stand-in that records what it is given.
-user_home="$smoke/home"
-burner="$smoke/burner/burner-standin"
-mkdir -p "$user_home" "$smoke/run" "$smoke/shots" "$smoke/burner"
-chmod 755 "$smoke"
-chmod 700 "$smoke/run"
-cat >"$burner" <<'SH'
-#!/bin/sh
-echo "burner called with: $*" >>"$(dirname "$0")/burner-calls.txt"
-SH
-chmod 755 "$burner"
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown -R nobody:nogroup "$user_home" "$smoke/run" "$smoke/shots" "$smoke/burner"
-  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-
 echo "Starting the installed Vellora (vellora on PATH) under Xvfb:"
 status=0
-env -i PATH=/usr/bin:/bin HOME="$user_home" XDG_RUNTIME_DIR="$smoke/run" LANG=C.UTF-8 \
+env -i PATH="$here/scripts/standins:/usr/bin:/bin" HOME="$user_home" XDG_RUNTIME_DIR="$smoke/run" LANG=C.UTF-8 \
   SANE_CONFIG_DIR="$here/scripts/demo-sane" VELLORA_DEMO_SCREENSHOTS="$smoke/shots" \
   VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo VELLORA_DEMO_TRIBUTES="$user_home/Tributes" \
-  VELLORA_DEMO_BURNER="$burner" \
+  VELLORA_DEMO_BURNER="$here/scripts/standins/burner" VELLORA_DEMO_PRODUCER="$producer" \
+  VELLORA_STANDIN_RECORD="$standin_record" \
   "${run_as[@]}" timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" vellora \
   >"$smoke/vellora.log" 2>&1 || status=$?
-grep -E '^\[(error|page after start)' "$smoke/vellora.log" | sed 's/^/  /' || true
+grep -E '^\[(error|page after start|agent|produced)' "$smoke/vellora.log" | sed 's/^/  /' || true
 
 echo "Checks:"
 user_data="$user_home/.local/share/vellora"
@@ -116,7 +123,7 @@ check "the settings name the program folder" grep -q "^Path=s:$program_dir/$" "$
 check "the scanner-button registration names the installed program" grep -q "=s:$program_dir/Vellora$" "$registry"
 check "the service recorded the submitted tribute" test "$(recorded projects)" -gt "$projects_before"
 check "the service recorded the downloads" test "$(recorded downloads)" -gt 0
-check "the downloaded DVD file went to the burner" test -s "$smoke/burner/burner-calls.txt"
+check "the downloaded DVD file went to the burner" grep -q '^burner called with: .*\.iso\]' "$standin_record"
 
 if ((failures)); then
   echo "$failures check(s) failed; Vellora's output:"
