@@ -47,7 +47,7 @@ QLabel* pictureLabel(const QString& name, const QPixmap& picture, QWidget* paren
     return label;
 }
 
-// Pages and the routines whose default is to move there (until the page's own Part registers them).
+// A routine and the page it moves to until the page registers its own routine.
 struct DefaultMove {
     const QString& routine;
     const QString& page;

@@ -6,7 +6,7 @@
 
 namespace vl {
 
-// An error that the design says "is raised": carries the message shown to the user or logged.
+// An error that an operation raises: carries the message shown to the user or logged.
 class VlError : public std::runtime_error {
 public:
     explicit VlError(const QString& message) : std::runtime_error(message.toStdString()) {}

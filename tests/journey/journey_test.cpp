@@ -59,7 +59,7 @@ struct JournalEvent {
 
 // The journal as the service received it ("<stamp> <code> (<how>)" lines of `show`) together with the
 // events still waiting in the programs' journal files (a stamp line, then "<code>;"), which go at the
-// next start: an event that meets a busy connection waits there by design. In the order they happened.
+// next start: an event that meets a busy connection waits there on purpose. In the order they happened.
 QList<int> wholeJournal(const QStringList& received, const QStringList& journalFiles)
 {
     QList<JournalEvent> events;
