@@ -4,6 +4,7 @@
 
 #include "base/app_context.h"
 #include "base/program_messages.h"
+#include "gui/unattended_dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,27 +31,6 @@ void settle(int ms)
     waited.start();
     while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
-
-// Every message and question is answered at once: reported, No, nothing chosen.
-class ReportingDialogs final : public Dialogs {
-public:
-    void info(const QString& text) override { report(QStringLiteral("info"), text); }
-    void error(const QString& text) override { report(QStringLiteral("error"), text); }
-    bool askYesNo(const QString& text) override
-    {
-        report(QStringLiteral("question, answered No"), text);
-        return false;
-    }
-    Answer askYesNoCancel(const QString& text) override
-    {
-        report(QStringLiteral("question, answered Cancel"), text);
-        return Answer::Cancel;
-    }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 void save(const QPixmap& picture, const QString& folder, const QString& name)
 {
@@ -98,7 +78,7 @@ void runTour(TfVLAgent& agent, const QString& folder)
 
 void installAgentTour(AppContext& ctx, TfVLAgent& agent, const QString& folder)
 {
-    ctx.dialogs = std::make_unique<ReportingDialogs>();
+    ctx.dialogs = std::make_unique<UnattendedDialogs>(&report);
     agent.otherMessage = [&agent, folder](const QString& message) {
         if (message == message_names::kDemoTour) runTour(agent, folder);
     };

@@ -23,22 +23,6 @@ QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
     throw VlError(QStringLiteral("Cannot write %1: %2").arg(path, systemError()));
 }
 
-bool writeAll(int fd, const QByteArray& content)
-{
-    const char* data = content.constData();
-    qsizetype left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Writes `content` to a fresh, fully synced temp file beside `target`; returns its name.
 std::string writeTempBeside(const std::string& target, const QString& path, const QByteArray& content, mode_t mode)
 {
@@ -57,6 +41,22 @@ std::string writeTempBeside(const std::string& target, const QString& path, cons
 }
 
 } // namespace
+
+bool writeAll(int fd, const QByteArray& content)
+{
+    const char* data = content.constData();
+    qsizetype left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
 
 void replaceFileAtomically(const QString& path, const QByteArray& content, mode_t newFileMode)
 {

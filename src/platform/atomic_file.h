@@ -7,6 +7,9 @@
 
 namespace vl {
 
+// Writes all of `content` to `fd`, going on after interruptions; false on an error (errno says which).
+bool writeAll(int fd, const QByteArray& content);
+
 // Replaces a file's content in one step (temp file in the same folder, then rename), so a reader
 // sees either the old or the new content, never a mix. An existing file keeps its mode; a new one
 // gets `newFileMode`. Throws VlError when the file cannot be written.

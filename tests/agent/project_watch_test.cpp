@@ -2,21 +2,12 @@
 // records what it shows.
 #include "agent/project_watch.h"
 
-#include "support/fake_tray.h"
-#include "support/refservice_fixture.h"
-#include "support/test_context.h"
+#include "support/agent_watch_fixture.h"
+#include "support/file_digest.h"
 
-#include "base/settings_store.h"
-#include "service/download_routines.h"
-#include "service/http_client.h"
-#include "service/submission_routines.h"
-#include "service/tribute_submission.h"
-
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,82 +16,9 @@ using namespace vl::test;
 
 namespace {
 
-QByteArray digestOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
+struct ProjectWatchTest : ::testing::Test, AgentWatchFixture {
+    void SetUp() override { startWatch(service.ftpAddress()); }
 
-struct ProjectWatchTest : ::testing::Test {
-    RefServiceFixture service;
-    RefAccount account = sampleAccount("harbor");
-    TestEnv env;
-    TestContext t{env};
-    FakeTray tray;
-    AgentSettings settings;
-    AgentState state;
-    QTimer checkTimer;
-    std::unique_ptr<ProjectWatch> watch;
-    QString tributes = env.root() + "Tributes/";
-
-    void SetUp() override
-    {
-        account.ftpDir = "harbor";
-        const qint64 uid = service.addAccount(account);
-        t->settings.ServiceBaseUrl = service.baseUrl();
-        t->settings.ServiceSiteName = "Vellora Online";
-        t->policy = ProgramPolicy::agent();
-        t->session.UserId = int(uid);
-        t->session.UserPassword = account.password;
-        t->session.AccountFtpAddress = service.ftpAddress();
-        t->session.AccountFtpUser = account.ftpUser;
-        t->session.AccountFtpPassword = account.ftpPassword;
-        t->session.AccountFtpDir = account.ftpDir;
-        t->httpClient = std::make_shared<HttpClient>();
-        QDir().mkpath(env.appDir());
-        QDir().mkpath(tributes);
-        QFile cfg(env.appDir() + "vl.cfg");
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write("[Data]\nDir=" + tributes.toUtf8() + "\nCheckInterval=3\n");
-        settings.MainAppDir = env.appDir();
-        settings.MainDataDir = env.appDir();
-        settings.DefaultFolder = tributes;
-        setAutoDownload(true);
-        watch = std::make_unique<ProjectWatch>(*t, settings, state, tray, checkTimer);
-        watch->downloadRegime = TransferSettings{1, 0, true, 0};
-    }
-
-    void setAutoDownload(bool on)
-    {
-        t->registry.openKey(store_keys::kProductKey).writeBool("AutoDownload", on);
-    }
-
-    // Registers a project and has the service produce it: its DVD file and its artwork file wait.
-    QString completedProject(const QString& folder)
-    {
-        TributeSubmission tribute;
-        tribute.name = folder;
-        tribute.birthDate = QDate(1931, 12, 25);
-        tribute.deathDate = QDate(2026, 2, 20);
-        tribute.visitDate = QDate(2026, 2, 26);
-        tribute.ftpDir = folder;
-        tribute.projectStarted = QDateTime(QDate(2026, 2, 27), QTime(9, 30));
-        qint64 projectId = 0;
-        t->policy = ProgramPolicy{};
-        EXPECT_TRUE(SaveProject_db(*t, tribute, projectId));
-        t->policy = ProgramPolicy::agent();
-        service.complete(account.user, projectId);
-        return folder + "/Completed_Tribute/";
-    }
-
-    QString serverFile(const QString& relative) const { return service.ftpRoot(account.ftpUser) + "harbor/" + relative; }
-    QStringList waitingNow()
-    {
-        QStringList lines;
-        EXPECT_TRUE(GetUser_Projects_Files_for_Dload_db(*t, lines));
-        return lines;
-    }
     QString journal() const
     {
         QFile file(env.appDir() + "events.log");
@@ -137,7 +55,7 @@ TEST_F(ProjectWatchTest, CheckAndDownloadFetchesEveryWaitingFileReportsItAndRepe
     for (const char* name : {"Tribute_DVD.iso", "Case_Cover.jpg"}) {
         const QString local = tributes + folder + QString::fromUtf8(name);
         ASSERT_TRUE(QFile::exists(local)) << local.toStdString();
-        EXPECT_EQ(digestOf(local), digestOf(serverFile(folder + QString::fromUtf8(name))));
+        EXPECT_EQ(fileSha256(local), fileSha256(serverFile(folder + QString::fromUtf8(name))));
     }
     EXPECT_TRUE(waitingNow().isEmpty()) << "both downloads were reported";
     EXPECT_TRUE(journal().contains("26;")) << journal().toStdString();
@@ -201,7 +119,7 @@ TEST_F(ProjectWatchTest, RecentProjectsListEveryFileAndFetchOneFromAFolderWithAn
 
     QAction* dvd = project->actions()[0];
     watch->RecentProjects1Click(*dvd);
-    EXPECT_EQ(digestOf(tributes + folder + "Tribute_DVD.iso"), digestOf(serverFile(folder + "Tribute_DVD.iso")));
+    EXPECT_EQ(fileSha256(tributes + folder + "Tribute_DVD.iso"), fileSha256(serverFile(folder + "Tribute_DVD.iso")));
     EXPECT_EQ(state.LastIsVideo, 1);
     EXPECT_TRUE(state.FinishedNoticePending);
     EXPECT_EQ(waitingNow().size(), 7) << "the recent download was reported too";

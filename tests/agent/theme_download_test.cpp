@@ -1,10 +1,8 @@
 // The agent's theme download against the reference service's catalogue and FTP space.
 #include "agent/theme_download.h"
 
-#include "support/fake_tray.h"
+#include "support/agent_watch_fixture.h"
 #include "support/raw_http_server.h"
-#include "support/refservice_fixture.h"
-#include "support/test_context.h"
 
 #include "service/catalogue_routines.h"
 #include "service/http_client.h"
@@ -22,30 +20,13 @@ using namespace vl::test;
 
 namespace {
 
-struct ThemeDownloadTest : ::testing::Test {
-    RefServiceFixture service;
-    RefAccount account = sampleAccount("harbor");
-    TestEnv env;
-    TestContext t{env};
-    FakeTray tray;
-    AgentSettings settings;
-    AgentState state;
+struct ThemeDownloadTest : ::testing::Test, AgentFixture {
     ThemeDownload themes{*t, settings, state, tray};
 
     void SetUp() override
     {
         service.seedDemo();  // the theme library, copied into every account's FTP space
-        account.ftpDir = "harbor";
-        t->session.UserId = int(service.addAccount(account));
-        t->session.UserPassword = account.password;
-        t->session.AccountFtpAddress = service.ftpAddress();
-        t->session.AccountFtpUser = account.ftpUser;
-        t->session.AccountFtpPassword = account.ftpPassword;
-        t->settings.ServiceBaseUrl = service.baseUrl();
-        t->policy = ProgramPolicy::agent();
-        t->httpClient = std::make_shared<HttpClient>();
-        settings.MainAppDir = env.appDir();
-        settings.MainDataDir = env.appDir();
+        loginAgent(service.ftpAddress());
     }
 
     // The theme files the catalogue names, as (server path, local path), in catalogue order.

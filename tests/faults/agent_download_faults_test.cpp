@@ -2,18 +2,9 @@
 // the next tick resumes the file where it stopped and ends with the server's bytes.
 #include "agent/project_watch.h"
 
-#include "support/fake_tray.h"
+#include "support/agent_watch_fixture.h"
 #include "support/file_digest.h"
-#include "support/refservice_fixture.h"
 #include "support/tcp_fault_proxy.h"
-#include "support/test_context.h"
-
-#include "agent/agent_state.h"
-#include "base/settings_store.h"
-#include "service/download_routines.h"
-#include "service/http_client.h"
-#include "service/submission_routines.h"
-#include "service/tribute_submission.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,70 +23,17 @@ namespace {
 
 constexpr qint64 kCutAfter = 100 * 1024;
 
-struct AgentDownloadFaultsTest : ::testing::Test {
-    RefServiceFixture service;
-    RefAccount account = sampleAccount("harbor");
+struct AgentDownloadFaultsTest : ::testing::Test, AgentWatchFixture {
     TcpFaultProxy proxy{quint16(service.ftpPort())};
-    TestEnv env;
-    TestContext t{env};
-    FakeTray tray;
-    AgentSettings settings;
-    AgentState state;
-    QTimer checkTimer;
-    std::unique_ptr<ProjectWatch> watch;
-    const QString tributes = env.root() + "Tributes/";
 
-    void SetUp() override
-    {
-        account.ftpDir = "harbor";
-        const qint64 uid = service.addAccount(account);
-        t->settings.ServiceBaseUrl = service.baseUrl();
-        t->settings.ServiceSiteName = "Vellora Online";
-        t->session.UserId = int(uid);
-        t->session.UserPassword = account.password;
-        t->session.AccountFtpAddress = proxy.host();
-        t->session.AccountFtpUser = account.ftpUser;
-        t->session.AccountFtpPassword = account.ftpPassword;
-        t->session.AccountFtpDir = account.ftpDir;
-        t->httpClient = std::make_shared<HttpClient>();
-        writeFile(env.appDir() + "vl.cfg", "[Data]\nDir=" + tributes.toUtf8() + "\nCheckInterval=3\n");
-        QDir().mkpath(tributes);
-        settings.MainAppDir = env.appDir();
-        settings.DefaultFolder = tributes;
-        t->registry.openKey(store_keys::kProductKey).writeBool("AutoDownload", true);
-        t->policy = ProgramPolicy::agent();
-        watch = std::make_unique<ProjectWatch>(*t, settings, state, tray, checkTimer);
-        // One retry per tick; the faults below outlast it, so the tick gives up and the next one resumes.
-        watch->downloadRegime = TransferSettings{1, 0, true, 0};
-    }
-
-    // The service produces a submitted project: its DVD file and its artwork wait.
-    void completedProject(const QString& folder)
-    {
-        TributeSubmission tribute;
-        tribute.name = folder;
-        tribute.birthDate = QDate(1931, 12, 25);
-        tribute.deathDate = QDate(2026, 2, 20);
-        tribute.visitDate = QDate(2026, 2, 26);
-        tribute.ftpDir = folder;
-        tribute.projectStarted = QDateTime(QDate(2026, 2, 27), QTime(9, 30));
-        qint64 projectId = 0;
-        t->policy = ProgramPolicy{};
-        ASSERT_TRUE(SaveProject_db(*t, tribute, projectId));
-        t->policy = ProgramPolicy::agent();
-        service.complete(account.user, projectId);
-    }
+    // One retry per tick; the faults below outlast it, so the tick gives up and the next one resumes.
+    void SetUp() override { startWatch(proxy.host()); }
 
     QString serverFile(const QString& project, const QString& name) const
     {
-        return service.ftpRoot(account.ftpUser) + "harbor/" + project + "/Completed_Tribute/" + name;
+        return AgentWatchFixture::serverFile(project + "/Completed_Tribute/" + name);
     }
-    int waitingFiles()
-    {
-        QStringList lines;
-        EXPECT_TRUE(GetUser_Projects_Files_for_Dload_db(*t, lines));
-        return int(lines.size() / 7);
-    }
+    int waitingFiles() { return int(waitingNow().size() / 7); }
     QStringList restCommands() const { return proxy.commands().filter(QRegularExpression("^REST [1-9]")); }
 };
 

@@ -13,6 +13,7 @@
 #include "frame/demo/tour_scanning.h"
 #include "frame/demo/tour_submission.h"
 #include "gui/main_pages.h"
+#include "gui/unattended_dialogs.h"
 #include "frame/main_window.h"
 #include "frame/vellora_program.h"
 
@@ -34,44 +35,6 @@ namespace {
 
 constexpr int kSettleMs = 400;
 
-using Report = DemoScreenshots;
-
-// Answers every message and question at once, as a cautious user would: No, Cancel, nothing chosen
-// (the file pickers answer with the files the tour queued).
-class UnattendedDialogs final : public Dialogs {
-public:
-    void info(const QString& text) override { Report::report(QStringLiteral("info"), text); }
-    void error(const QString& text) override { Report::report(QStringLiteral("error"), text); }
-    bool askYesNo(const QString& text) override
-    {
-        Report::report(QStringLiteral("question, answered No"), text);
-        return false;
-    }
-    bool errorYesNo(const QString& text) override
-    {
-        Report::report(QStringLiteral("error question, answered No"), text);
-        return false;
-    }
-    Answer askYesNoCancel(const QString& text) override
-    {
-        Report::report(QStringLiteral("question, answered Cancel"), text);
-        return Answer::Cancel;
-    }
-    bool inputText(const QString&, const QString& prompt, QString&, bool) override
-    {
-        Report::report(QStringLiteral("input, cancelled"), prompt);
-        return false;
-    }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return std::exchange(fileToChoose, {}); }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override
-    {
-        return std::exchange(filesToChoose, {});
-    }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-
-    QStringList filesToChoose;
-    QString fileToChoose;
-};
 
 } // namespace
 
@@ -127,7 +90,7 @@ void DemoScreenshots::savePicture(const QPixmap& picture, const QString& name)
 void DemoScreenshots::prepare()
 {
     QDir().mkpath(m_folder);
-    auto dialogs = std::make_unique<UnattendedDialogs>();
+    auto dialogs = std::make_unique<UnattendedDialogs>(&DemoScreenshots::report);
     m_filesToChoose = &dialogs->filesToChoose;
     m_fileToChoose = &dialogs->fileToChoose;
     m_ctx.dialogs = std::move(dialogs);

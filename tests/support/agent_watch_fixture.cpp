@@ -1,0 +1,78 @@
+#include "agent_watch_fixture.h"
+#include "file_digest.h"
+
+#include "base/settings_store.h"
+#include "service/download_routines.h"
+#include "service/http_client.h"
+#include "service/submission_routines.h"
+#include "service/tribute_submission.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace vl::test {
+
+void AgentFixture::loginAgent(const QString& ftpAddress)
+{
+    account.ftpDir = "harbor";
+    t->session.UserId = int(service.addAccount(account));
+    t->settings.ServiceBaseUrl = service.baseUrl();
+    t->settings.ServiceSiteName = "Vellora Online";
+    t->policy = ProgramPolicy::agent();
+    t->session.UserPassword = account.password;
+    t->session.AccountFtpAddress = ftpAddress;
+    t->session.AccountFtpUser = account.ftpUser;
+    t->session.AccountFtpPassword = account.ftpPassword;
+    t->session.AccountFtpDir = account.ftpDir;
+    t->httpClient = std::make_shared<HttpClient>();
+    settings.MainAppDir = env.appDir();
+    settings.MainDataDir = env.appDir();
+}
+
+void AgentWatchFixture::startWatch(const QString& ftpAddress)
+{
+    loginAgent(ftpAddress);
+    QDir().mkpath(tributes);
+    writeFile(env.appDir() + "vl.cfg", "[Data]\nDir=" + tributes.toUtf8() + "\nCheckInterval=3\n");
+    settings.DefaultFolder = tributes;
+    setAutoDownload(true);
+    watch = std::make_unique<ProjectWatch>(*t, settings, state, tray, checkTimer);
+    watch->downloadRegime = TransferSettings{1, 0, true, 0};
+}
+
+void AgentWatchFixture::setAutoDownload(bool on)
+{
+    t->registry.openKey(store_keys::kProductKey).writeBool("AutoDownload", on);
+}
+
+QString AgentWatchFixture::completedProject(const QString& folder)
+{
+    TributeSubmission tribute;
+    tribute.name = folder;
+    tribute.birthDate = QDate(1931, 12, 25);
+    tribute.deathDate = QDate(2026, 2, 20);
+    tribute.visitDate = QDate(2026, 2, 26);
+    tribute.ftpDir = folder;
+    tribute.projectStarted = QDateTime(QDate(2026, 2, 27), QTime(9, 30));
+    qint64 projectId = 0;
+    t->policy = ProgramPolicy{};
+    EXPECT_TRUE(SaveProject_db(*t, tribute, projectId));
+    t->policy = ProgramPolicy::agent();
+    service.complete(account.user, projectId);
+    return folder + "/Completed_Tribute/";
+}
+
+QString AgentWatchFixture::serverFile(const QString& relative) const
+{
+    return service.ftpRoot(account.ftpUser) + account.ftpDir + "/" + relative;
+}
+
+QStringList AgentWatchFixture::waitingNow()
+{
+    QStringList lines;
+    EXPECT_TRUE(GetUser_Projects_Files_for_Dload_db(*t, lines));
+    return lines;
+}
+
+} // namespace vl::test
