@@ -39,8 +39,11 @@ IniText readText(const QString& path, bool forWriting)
     return text;
 }
 
+// Every lookup parses the whole file: a line without the one character a header or an entry needs
+// is passed over before any text is built from it.
 std::optional<QString> sectionNameOf(const QByteArray& line)
 {
+    if (!line.contains('[')) return std::nullopt;
     const QString t = QString::fromUtf8(line).trimmed();
     const qsizetype close = t.indexOf(QLatin1Char(']'));
     if (!t.startsWith(QLatin1Char('[')) || close < 0) return std::nullopt;
@@ -54,10 +57,15 @@ struct KeyLine {
 
 std::optional<KeyLine> keyLineOf(const QByteArray& line)
 {
+    if (!line.contains('=')) return std::nullopt;
     const QString t = QString::fromUtf8(line);
     const qsizetype eq = t.indexOf(QLatin1Char('='));
     if (eq < 0 || t.trimmed().startsWith(QLatin1Char(';'))) return std::nullopt;
-    return KeyLine{t.left(eq).trimmed(), t.mid(eq + 1).trimmed()};
+    // A stray carriage return inside a line reads as the space a write would have put there: a
+    // value is always one line.
+    QString value = t.mid(eq + 1);
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return KeyLine{t.left(eq).trimmed(), value.trimmed()};
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -82,8 +90,8 @@ Location locate(const IniText& text, const QString& section, const QString& key)
         }
         if (at.sectionLine < 0) continue;
         if (!line.trimmed().isEmpty()) at.lastEntryLine = i;
-        const std::optional<KeyLine> entry = keyLineOf(line);
-        if (entry && at.keyLine < 0 && sameName(entry->key, key)) {
+        if (at.keyLine >= 0) continue;
+        if (const std::optional<KeyLine> entry = keyLineOf(line); entry && sameName(entry->key, key)) {
             at.keyLine = i;
             at.value = entry->value;
         }

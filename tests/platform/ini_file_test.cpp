@@ -38,6 +38,7 @@ TEST_F(IniFileTest, LookupIgnoresCaseTrimsAndFallsBackToDefaults)
               "Start = 0\n"
               "CheckInterval=5 min\n"
               "LaunchAgent=2\n"
+              "Password=one\rQUIT\n"
               ";ScanDPI=300\n"
               "[Data]\n"
               "UseScanDPI=0\n");
@@ -48,6 +49,8 @@ TEST_F(IniFileTest, LookupIgnoresCaseTrimsAndFallsBackToDefaults)
     EXPECT_EQ(ini.readString(QStringLiteral("Data"), QStringLiteral("dir")), QStringLiteral("/srv/tributes"));
     EXPECT_FALSE(ini.readBool(QStringLiteral("Data"), QStringLiteral("Start"), true));
     EXPECT_TRUE(ini.readBool(QStringLiteral("Data"), QStringLiteral("LaunchAgent"), false)) << "any non-zero is true";
+    EXPECT_EQ(ini.readString(QStringLiteral("Data"), QStringLiteral("Password")), QStringLiteral("one QUIT"))
+        << "a stray carriage return never makes a value two lines";
     EXPECT_EQ(ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 10), 10) << "not a decimal";
     EXPECT_EQ(ini.readInteger(QStringLiteral("Data"), QStringLiteral("ScanDPI"), 200), 200) << "a comment is no key";
     EXPECT_TRUE(ini.readBool(QStringLiteral("Data"), QStringLiteral("UseScanDPI"), true)) << "the first section counts";
