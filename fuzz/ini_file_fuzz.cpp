@@ -1,5 +1,6 @@
 // vl.cfg and install.cfg as profile files: whatever the file holds, a value written reads back as
-// written (on one line, trimmed), and the write leaves the other sections' values as they were.
+// written (on one line, trimmed), the write leaves the other sections' values as they were, and a
+// section read at once agrees with a single lookup.
 #include "fuzz_check.h"
 #include "scratch_folder.h"
 
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IniFile ini(fuzz::scratchFile(QStringLiteral("fuzz.cfg"), lineEnd < 0 ? QByteArray() : input.mid(lineEnd + 1)));
 
     const QString otherBefore = ini.readString(QStringLiteral("Data"), QStringLiteral("Dir"), QStringLiteral("(none)"));
+    FUZZ_CHECK(ini.readSection(QStringLiteral("data")).readString(QStringLiteral("dir"), QStringLiteral("(none)")) == otherBefore);
     try {
         ini.writeString(QStringLiteral("Fuzz"), QStringLiteral("Key"), value);
     } catch (const VlError&) {

@@ -78,24 +78,36 @@ struct Location {
     QString value;
 };
 
-Location locate(const IniText& text, const QString& section, const QString& key)
+// Calls `visit(index, line)` for every line of the first section named `section` and returns the
+// header's index (-1 when there is no such section).
+template <typename Visit>
+qsizetype visitSection(const IniText& text, const QString& section, Visit visit)
 {
-    Location at;
+    qsizetype header = -1;
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
         const QByteArray& line = text.lines[i];
         if (const std::optional<QString> name = sectionNameOf(line)) {
-            if (at.sectionLine >= 0) break;
-            if (sameName(*name, section)) at.sectionLine = at.lastEntryLine = i;
+            if (header >= 0) break;
+            if (sameName(*name, section)) header = i;
             continue;
         }
-        if (at.sectionLine < 0) continue;
+        if (header >= 0) visit(i, line);
+    }
+    return header;
+}
+
+Location locate(const IniText& text, const QString& section, const QString& key)
+{
+    Location at;
+    at.sectionLine = visitSection(text, section, [&](qsizetype i, const QByteArray& line) {
         if (!line.trimmed().isEmpty()) at.lastEntryLine = i;
-        if (at.keyLine >= 0) continue;
+        if (at.keyLine >= 0) return;
         if (const std::optional<KeyLine> entry = keyLineOf(line); entry && sameName(entry->key, key)) {
             at.keyLine = i;
             at.value = entry->value;
         }
-    }
+    });
+    if (at.lastEntryLine < 0) at.lastEntryLine = at.sectionLine;
     return at;
 }
 
@@ -122,6 +134,22 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     return lookup(m_path, section, key).value_or(defaultValue);
+}
+
+IniSection IniFile::readSection(const QString& section) const
+{
+    IniSection entries;
+    visitSection(readText(m_path, false), section, [&](qsizetype, const QByteArray& line) {
+        if (std::optional<KeyLine> entry = keyLineOf(line)) entries.m_entries.append({entry->key, entry->value});
+    });
+    return entries;
+}
+
+QString IniSection::readString(const QString& key, const QString& defaultValue) const
+{
+    for (const auto& [name, value] : m_entries)
+        if (sameName(name, key)) return value;
+    return defaultValue;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace vl {
 
@@ -8,6 +11,17 @@ namespace vl {
 // values are trimmed, a missing key reads as the default, and each write goes straight to the file
 // (atomic replace), keeping every other line as it was. Writes of several programs to one file take
 // turns (a lock file "<path>.lock" beside it), so none of them loses another's value.
+// The entries of one section, read from the file at once: for a reader that wants many keys of a
+// section, with the same lookup rules as IniFile.
+class IniSection {
+public:
+    QString readString(const QString& key, const QString& defaultValue = {}) const;
+
+private:
+    friend class IniFile;
+    QList<std::pair<QString, QString>> m_entries;  // in file order: the first entry of a key counts
+};
+
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -17,6 +31,7 @@ public:
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     // "1"/"0" (any non-zero integer is true); anything else reads as the default.
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    IniSection readSection(const QString& section) const;
 
     // Throw VlError when the file cannot be written.
     void writeString(const QString& section, const QString& key, const QString& value);

@@ -75,10 +75,9 @@ InstallConfig InstallConfig::load(const QString& appDir, const Protector& protec
     c.demoPageUrl.clear();
     c.headerLinkUrl.clear();
     c.footerLinkUrl.clear();
-    const IniFile file(withTrailingSeparator(appDir) + QStringLiteral("install.cfg"));
-    const QString section = QStringLiteral("Install");
+    const IniSection file = IniFile(withTrailingSeparator(appDir) + QStringLiteral("install.cfg")).readSection(QStringLiteral("Install"));
     for (const Field& field : kFields)
-        c.*field.member = file.readString(section, QLatin1String(field.key), c.*field.member);
+        c.*field.member = file.readString(QLatin1String(field.key), c.*field.member);
     c.updateFtpPassword = protector.UnprotectValue(c.updateFtpPassword);
     fillLinkDefaults(c);
     if (!c.serviceBaseUrl.isEmpty() && !c.serviceBaseUrl.endsWith(QLatin1Char('/'))) c.serviceBaseUrl += QLatin1Char('/');

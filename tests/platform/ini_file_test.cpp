@@ -56,6 +56,12 @@ TEST_F(IniFileTest, LookupIgnoresCaseTrimsAndFallsBackToDefaults)
     EXPECT_TRUE(ini.readBool(QStringLiteral("Data"), QStringLiteral("UseScanDPI"), true)) << "the first section counts";
     EXPECT_EQ(ini.readString(QStringLiteral("Burn"), QStringLiteral("App"), QStringLiteral("none")), QStringLiteral("none"));
 
+    const IniSection data = ini.readSection(QStringLiteral("DATA"));  // one read, the same rules
+    EXPECT_EQ(data.readString(QStringLiteral("dir")), QStringLiteral("/srv/tributes"));
+    EXPECT_EQ(data.readString(QStringLiteral("Password")), QStringLiteral("one QUIT"));
+    EXPECT_EQ(data.readString(QStringLiteral("UseScanDPI"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(data.readString(QStringLiteral("ScanDPI"), QStringLiteral("x")), QStringLiteral("x"));
+
     const IniFile missing(dir.filePath(QStringLiteral("absent.cfg")));
     EXPECT_EQ(missing.readInteger(QStringLiteral("Scan"), QStringLiteral("ScanDPI"), 200), 200);
     EXPECT_EQ(missing.readString(QStringLiteral("Scan"), QStringLiteral("App")), QString());
