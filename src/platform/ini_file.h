@@ -7,10 +7,6 @@
 
 namespace vl {
 
-// An INI file with Windows profile semantics: section and key names compare case-insensitively,
-// values are trimmed, a missing key reads as the default, and each write goes straight to the file
-// (atomic replace), keeping every other line as it was. Writes of several programs to one file take
-// turns (a lock file "<path>.lock" beside it), so none of them loses another's value.
 // The entries of one section, read from the file at once: for a reader that wants many keys of a
 // section, with the same lookup rules as IniFile.
 class IniSection {
@@ -22,6 +18,10 @@ private:
     QList<std::pair<QString, QString>> m_entries;  // in file order: the first entry of a key counts
 };
 
+// An INI file with Windows profile semantics: section and key names compare case-insensitively,
+// values are trimmed, a missing key reads as the default, and each write goes straight to the file
+// (atomic replace), keeping every other line as it was. Writes of several programs to one file take
+// turns (a lock file "<path>.lock" beside it), so none of them loses another's value.
 class IniFile {
 public:
     explicit IniFile(QString path);
