@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "replaced_file_lock.h"
 #include "vl_error.h"
 
 #include <QDateTime>
@@ -39,6 +40,22 @@ private:
     QByteArray m_bytes;
 };
 
+// The key file's bytes; nothing when the file is missing or damaged (the wrong size, or unreadable by
+// its permissions). Throws on an error that may pass (no descriptors left, a disk error): the key
+// then stays where it is.
+std::optional<QByteArray> readKeyFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (file.error() == QFileDevice::PermissionsError || !file.exists()) return std::nullopt;
+        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(path, file.errorString()));
+    }
+    QByteArray bytes = file.read(crypto_secretbox_KEYBYTES + 1);
+    if (bytes.size() == crypto_secretbox_KEYBYTES) return bytes;
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
+    return std::nullopt;
+}
+
 } // namespace
 
 Protector::Protector(QString keyFile) : m_keyFile(std::move(keyFile)) {}
@@ -65,15 +82,11 @@ QByteArray Protector::key() const
             randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
             createFileIfAbsent(m_keyFile, fresh.view(), 0600);
         }
-        QFile file(m_keyFile);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            QByteArray bytes = file.read(crypto_secretbox_KEYBYTES + 1);
-            if (bytes.size() == crypto_secretbox_KEYBYTES) return bytes;
-            sodium_memzero(bytes.data(), size_t(bytes.size()));
-        } else if (file.error() != QFileDevice::PermissionsError) {
-            // Perhaps passing (no descriptors left, a disk error): the key stays where it is.
-            throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(m_keyFile, file.errorString()));
-        }
+        if (std::optional<QByteArray> bytes = readKeyFile(m_keyFile)) return *bytes;
+        // Another program that found the key damaged too may have replaced it since: only a program
+        // that still finds it damaged while holding the lock moves it aside.
+        const ReplacedFileLock lock(m_keyFile, ReplacedFileLock::Mode::Exclusive);
+        if (std::optional<QByteArray> bytes = readKeyFile(m_keyFile)) return *bytes;
         if (!moveDamagedKeyAside() && QFileInfo::exists(m_keyFile))
             throw VlError(QStringLiteral("The protection key %1 is damaged and cannot be moved aside").arg(m_keyFile));
     }

@@ -97,7 +97,8 @@ bool takeAside(const QString& path, const QString& asidePath)
 {
     const std::string from = nativePath(path);
     const LockedFile file(from, O_RDONLY);
-    return file && ::rename(from.c_str(), nativePath(asidePath).c_str()) == 0;
+    // Never over an earlier copy that could not be put back: its entries were not delivered either.
+    return file && ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, nativePath(asidePath).c_str(), RENAME_NOREPLACE) == 0;
 }
 
 void putBack(const QString& asidePath, const QString& path)

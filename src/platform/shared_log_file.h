@@ -15,8 +15,8 @@ namespace vl::shared_log {
 // Appends `entry` in one write, creating the file when missing. Throws VlError.
 void append(const QString& path, const QByteArray& entry);
 
-// Moves the file to `asidePath` (replacing what is there), so that later entries start a new file.
-// False when there is no file.
+// Moves the file to `asidePath`, so that later entries start a new file. False when there is no file,
+// or when `asidePath` still holds an earlier copy (which stays as it is).
 bool takeAside(const QString& path, const QString& asidePath);
 
 // Puts what `asidePath` holds back in front of the entries the file has gathered since, in one

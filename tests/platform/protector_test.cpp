@@ -96,18 +96,32 @@ TEST_F(ProtectorTest, ADamagedKeyIsMovedAsideAndReplaced)
     }
 }
 
+// Programs starting together agree on one key, whether they make the first one or replace a damaged
+// one: no program moves aside a key another has just made and used.
 TEST_F(ProtectorTest, RacingFirstUsesAgreeOnOneKey)
 {
     constexpr int kRacers = 8;
-    std::vector<QString> stored(kRacers);
-    std::vector<std::thread> racers;
-    for (int i = 0; i < kRacers; ++i)
-        racers.emplace_back([&, i] { stored[size_t(i)] = Protector(keyFile).ProtectValue(QStringLiteral("value %1").arg(i)); });
-    for (std::thread& t : racers) t.join();
+    for (const bool damaged : {false, true}) {
+        for (int round = 0; round < 100; ++round) {
+            SCOPED_TRACE(damaged ? "damaged key" : "no key");
+            QDir(dir.path()).removeRecursively();
+            if (damaged) {
+                QDir().mkpath(QFileInfo(keyFile).absolutePath());
+                QFile file(keyFile);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("short");
+            }
+            std::vector<QString> stored(kRacers);
+            std::vector<std::thread> racers;
+            for (int i = 0; i < kRacers; ++i)
+                racers.emplace_back([&, i] { stored[size_t(i)] = Protector(keyFile).ProtectValue(QStringLiteral("value %1").arg(i)); });
+            for (std::thread& t : racers) t.join();
 
-    const Protector protector(keyFile);
-    for (int i = 0; i < kRacers; ++i)
-        EXPECT_EQ(protector.UnprotectValue(stored[size_t(i)]), QStringLiteral("value %1").arg(i));
+            const Protector protector(keyFile);
+            for (int i = 0; i < kRacers; ++i)
+                ASSERT_EQ(protector.UnprotectValue(stored[size_t(i)]), QStringLiteral("value %1").arg(i));
+        }
+    }
 }
 
 } // namespace

@@ -36,6 +36,12 @@ TEST(SharedLogFile, APutBackCopyGoesInFrontOfNewerEntries)
     shared_log::putBack(aside, log);
     EXPECT_EQ(contentOf(log), "old 1\r\nold 2\r\nnewer\r\n");
     EXPECT_FALSE(QFile::exists(aside));
+
+    // A copy that could not be put back is never replaced by the next one.
+    shared_log::append(aside, "undelivered\r\n");
+    EXPECT_FALSE(shared_log::takeAside(log, aside));
+    EXPECT_EQ(contentOf(aside), "undelivered\r\n");
+    EXPECT_EQ(contentOf(log), "old 1\r\nold 2\r\nnewer\r\n");
 }
 
 // Two other processes append while this one keeps taking the file aside, as an upload does, and
