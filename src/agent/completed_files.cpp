@@ -65,8 +65,6 @@ CompletedFiles downloadableFilesOf(const QStringList& lines)
 
 std::optional<QString> localPathOf(const QString& defaultFolder, const QString& serverFolder, const QString& fileName)
 {
-    // Without a default folder the path would start at the root of the disk.
-    if (defaultFolder.isEmpty()) return std::nullopt;
     const std::optional<QString> folder = localSubfolderPath(defaultFolder, serverFolder);
     return folder ? localFilePath(*folder, fileName) : std::nullopt;
 }

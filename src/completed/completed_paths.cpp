@@ -49,19 +49,6 @@ QString remoteFilePath(const QString& accountFtpDir, const QString& serverPath, 
     return remoteFolderPath(accountFtpDir, serverPath) + QLatin1Char('/') + fileName;
 }
 
-FtpHostPort ftpHostPort(const QString& address, int defaultPort)
-{
-    // "host:port" with exactly one colon; a bare IPv6 address has several and carries no port.
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    const bool bracketed = address.startsWith(QLatin1Char('[')) && colon > 0 && address.at(colon - 1) == QLatin1Char(']');
-    if (colon > 0 && (bracketed || address.indexOf(QLatin1Char(':')) == colon)) {
-        bool ok = false;
-        const int port = address.mid(colon + 1).toInt(&ok);
-        if (ok && port > 0 && port < 65536) return {address.left(colon), port};
-    }
-    return {address, defaultPort};
-}
-
 QString parentFolderText(const QString& folderText)
 {
     QString parent = folderText;

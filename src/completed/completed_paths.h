@@ -26,14 +26,6 @@ std::optional<QString> localFilePath(const QString& folder, const QString& fileN
 QString remoteFolderPath(const QString& accountFtpDir, const QString& serverPath);
 QString remoteFilePath(const QString& accountFtpDir, const QString& serverPath, const QString& fileName);
 
-// The account's FTP address split into host and port: an address may carry its own ":port", which
-// wins over `defaultPort`.
-struct FtpHostPort {
-    QString host;
-    int port = 21;
-};
-FtpHostPort ftpHostPort(const QString& address, int defaultPort = 21);
-
 // The folder above `folderText`: the text loses its last character and then characters from its end
 // until it ends with "/". The root stays the root.
 QString parentFolderText(const QString& folderText);

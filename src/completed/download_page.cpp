@@ -18,6 +18,7 @@
 #include "projects/project_folder.h"
 #include "service/download_routines.h"
 #include "transfer/context_transfer.h"
+#include "transfer/ftp_address.h"
 #include "transfer/ftp_helpers.h"
 #include "transfer/ftp_jobs.h"
 

@@ -10,6 +10,7 @@
 #include "platform/file_signature.h"
 #include "service/http_client.h"
 #include "transfer/context_transfer.h"
+#include "transfer/ftp_address.h"
 #include "transfer/ftp_helpers.h"
 #include "transfer/ftp_jobs.h"
 
@@ -23,23 +24,6 @@
 namespace vl {
 
 namespace {
-
-constexpr int kDefaultFtpPort = 21;
-
-struct FtpLocation {
-    QString host;
-    int port = kDefaultFtpPort;
-};
-
-// "host:port" as the installation gives the update server.
-FtpLocation ftpLocation(const QString& address)
-{
-    const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon < 0 ? 0 : address.mid(colon + 1).toInt(&ok);
-    if (!ok) return {address};
-    return {address.left(colon), port};
-}
 
 void clearJobPanel(AppContext& ctx)
 {
@@ -127,7 +111,7 @@ bool UpdateCheck::updaterVerifies(const QString& updater, const QString& signatu
     const qsizetype slash = install.updateFtpFile.lastIndexOf(QLatin1Char('/'));
     const QString remoteFolder = slash < 0 ? QString() : install.updateFtpFile.left(slash);
     const QString remoteName = install.updateFtpFile.mid(slash + 1) + QStringLiteral(".sig");
-    const FtpLocation server = ftpLocation(install.updateFtpAddress);
+    const FtpHostPort server = ftpHostPort(install.updateFtpAddress);
     QString why = QStringLiteral("no signature");
     const bool verified = FtpDownloadFile(server.host, install.updateFtpUser, install.updateFtpPassword, server.port,
                                           remoteFolder, remoteName, signature)

@@ -19,6 +19,7 @@ QString childPath(const QString& folder, const QString& name)
 
 std::optional<QString> pathInside(const QString& folder, const QString& relative)
 {
+    if (folder.isEmpty()) return std::nullopt;  // no folder to stay in (the root is "/")
     QString normal = relative;
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = normal.split(QLatin1Char('/'));

@@ -1,5 +1,6 @@
 #include "ftp_client.h"
 
+#include "ftp_address.h"
 #include "platform/blocking_call.h"
 
 #include <QByteArrayList>
@@ -48,16 +49,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr openLocal(const QString& path, const char* mode)
 {
     return FilePtr(std::fopen(QFile::encodeName(path).constData(), mode));
-}
-
-// "host" or "host:port"; a bracketed IPv6 address keeps its brackets.
-QString hostAndPort(const QString& host)
-{
-    const int colon = host.lastIndexOf(QLatin1Char(':'));
-    const bool hasPort = colon > 0 && host.indexOf(QLatin1Char(':')) == colon;
-    const bool bracketedWithPort = host.startsWith(QLatin1Char('[')) && host.contains(QStringLiteral("]:"));
-    if (hasPort || bracketedWithPort) return host;
-    return host + QStringLiteral(":21");
 }
 
 // A host name, an IPv4 or a bracketed IPv6 address, with an optional port: nothing that could make
@@ -216,7 +207,7 @@ void FtpClient::setEndpoint(const FtpEndpoint& endpoint) { m_endpoint = endpoint
 QString FtpClient::urlFor(const QString& remoteDir, const QString& remoteName) const
 {
     // "%2F" makes the path absolute; each folder level and the name are percent-encoded.
-    QString url = QStringLiteral("ftp://") + hostAndPort(m_endpoint.host) + QStringLiteral("/%2F");
+    QString url = QStringLiteral("ftp://") + urlAuthority(ftpHostPort(m_endpoint.host)) + QStringLiteral("/%2F");
     const QStringList parts = remoteDir.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) url += QString::fromLatin1(QUrl::toPercentEncoding(part)) + QLatin1Char('/');
     if (parts.isEmpty()) url += QLatin1Char('/');
@@ -401,7 +392,7 @@ bool FtpClient::perform(Request& request)
 QString FtpClient::sessionUrl() const
 {
     // Without a folder of its own a request stays wherever the session is: no CWD is sent.
-    if (m_currentDir.isNull()) return QStringLiteral("ftp://") + hostAndPort(m_endpoint.host) + QLatin1Char('/');
+    if (m_currentDir.isNull()) return QStringLiteral("ftp://") + urlAuthority(ftpHostPort(m_endpoint.host)) + QLatin1Char('/');
     return urlFor(m_currentDir);
 }
 

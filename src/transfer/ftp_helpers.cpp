@@ -1,5 +1,6 @@
 #include "ftp_helpers.h"
 
+#include "ftp_address.h"
 #include "ftp_client.h"
 
 #include <QFile>
@@ -32,8 +33,7 @@ bool listed(const QString& name, bool allEntries)
 // address that names its own port ("host:port", as the login reply gives it) keeps that port.
 void openSession(FtpClient& client, const QString& host, const QString& user, const QString& password, int port)
 {
-    const QString endpoint = host.contains(QLatin1Char(':')) ? host : host + QLatin1Char(':') + QString::number(port);
-    client.setEndpoint({endpoint, user, password, {}});
+    client.setEndpoint({urlAuthority(ftpHostPort(host, port)), user, password, {}});
     client.setPassive(false);
 }
 

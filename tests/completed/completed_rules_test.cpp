@@ -88,26 +88,6 @@ TEST(CompletedPaths, ServerNamesThatWouldLeaveTheirLocalFolderAreRefused)
     EXPECT_TRUE(unsafeServerNameMessage("../x").contains("\"../x\""));
 }
 
-TEST(CompletedPaths, AnAddressCarryingItsOwnPortKeepsIt)
-{
-    const struct {
-        const char* address;
-        const char* host;
-        int port;
-    } cases[] = {
-        {"127.0.0.1:2121", "127.0.0.1", 2121},
-        {"ftp.example.com", "ftp.example.com", 21},
-        {"[::1]:2121", "[::1]", 2121},
-        {"::1", "::1", 21},
-        {"host:notaport", "host:notaport", 21},
-    };
-    for (const auto& c : cases) {
-        const FtpHostPort split = ftpHostPort(c.address);
-        EXPECT_EQ(split.host, c.host) << c.address;
-        EXPECT_EQ(split.port, c.port) << c.address;
-    }
-}
-
 TEST(CompletedPaths, TheFolderTextMovesToItsParent)
 {
     const struct {

@@ -22,6 +22,7 @@ TEST(ContainedPath, RefusesEveryWayOut)
                                    "C:\\x", "c:x", "a\nb", "a/./b"};
     for (const char* relative : refused) EXPECT_FALSE(pathInside("/t/Temp/", QString::fromUtf8(relative))) << relative;
     EXPECT_FALSE(pathInside("/t/Temp/", QString(QChar(0)) + "x"));
+    EXPECT_FALSE(pathInside("", "x")) << "no folder is not the root";
     EXPECT_FALSE(isPlainName("a/b"));
     EXPECT_FALSE(isPlainName(".."));
 }

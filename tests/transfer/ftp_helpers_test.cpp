@@ -1,6 +1,7 @@
 #include "support/file_digest.h"
 #include "support/ftp_server_fixture.h"
 #include "support/scripted_dialogs.h"
+#include "transfer/ftp_address.h"
 #include "transfer/ftp_helpers.h"
 
 #include <QFile>
@@ -18,6 +19,31 @@ int closedPort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
+}
+
+// An address may carry its own port, which wins; the URL keeps every IPv6 host in brackets.
+TEST(FtpAddress, AnAddressCarryingItsOwnPortKeepsIt)
+{
+    const struct {
+        const char* address;
+        int defaultPort;
+        const char* host;
+        int port;
+        const char* authority;
+    } cases[] = {
+        {"127.0.0.1:2121", 21, "127.0.0.1", 2121, "127.0.0.1:2121"},
+        {"ftp.example.com", 21, "ftp.example.com", 21, "ftp.example.com:21"},
+        {"[::1]:2121", 21, "[::1]", 2121, "[::1]:2121"},
+        {"[::1]", 2121, "[::1]", 2121, "[::1]:2121"},  // split already, its port given beside it
+        {"::1", 21, "::1", 21, "[::1]:21"},
+        {"host:notaport", 21, "host:notaport", 21, "[host:notaport]:21"},  // no address: its connection fails
+    };
+    for (const auto& c : cases) {
+        const FtpHostPort split = ftpHostPort(c.address, c.defaultPort);
+        EXPECT_EQ(split.host, c.host) << c.address;
+        EXPECT_EQ(split.port, c.port) << c.address;
+        EXPECT_EQ(urlAuthority(split), c.authority) << c.address;
+    }
 }
 
 class FtpHelpersTest : public ::testing::Test {
