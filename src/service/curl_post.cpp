@@ -229,8 +229,10 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
                              post.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
             curl_easy_setopt(h, CURLOPT_USERAGENT, post.userAgent.constData());
             curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-            // Redirections are followed below, one at a time, so that none leaves the service's origin.
+            // Redirections are followed below, one at a time, so that a body never leaves the origin it
+            // was posted to; none leads anywhere but to a web server.
             curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(post.maxReplyBytes));
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
@@ -263,7 +265,9 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
                 if (rc != CURLE_OK || curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
                     return;
                 const QByteArray next(location);
-                if (originOf(QUrl(QString::fromUtf8(next))) != origin) {
+                // 307 and 308 repeat the post; the others continue with a GET, as browsers do.
+                if (transfer.statusCode != 307 && transfer.statusCode != 308) asPost = false;
+                if (asPost && originOf(QUrl(QString::fromUtf8(next))) != origin) {
                     refusedOrigin = originOf(QUrl(QString::fromUtf8(next)));
                     return;
                 }
@@ -272,8 +276,6 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
                     return;
                 }
                 url = next;
-                // 307 and 308 repeat the post; the others continue with a GET, as browsers do.
-                if (transfer.statusCode != 307 && transfer.statusCode != 308) asPost = false;
             }
         },
         [&] {

@@ -13,8 +13,8 @@ namespace vl {
 // (the caller's thread keeps processing events while the request runs, see blocking_call). Sends
 // exactly these headers: User-Agent "Mozilla/3.0 (compatible)", Accept "image/gif, image/x-xbitmap,
 // image/jpeg, image/pjpeg, */*", Pragma and Cache-Control "no-cache", Content-Type
-// "application/x-www-form-urlencoded"; follows redirections within the service's own address; no
-// time-out of its own.
+// "application/x-www-form-urlencoded"; follows HTTP(S) redirections, a body only within the
+// address it was posted to; no time-out of its own.
 // One request at a time: a second request while one runs fails with
 // "HTTP component <name> is busy". The client turns idle as soon as the transfer has ended, so a
 // caller waiting for it inside the running request's event loop is not left waiting forever.

@@ -95,9 +95,9 @@ TEST(HttpClient, StatusDecidesFailureExceptForAuthenticationChallenges)
     }
 }
 
-// Redirections stay with the origin the post was sent to: elsewhere the body (which carries the
-// password) would be handed to another server.
-TEST(HttpClient, FollowsRedirectionsOnlyWithinTheSameOrigin)
+// A post repeated by a redirection stays with the origin it was sent to: elsewhere the body (which
+// carries the password) would be handed to another server.
+TEST(HttpClient, RepeatsAPostOnlyWithinTheSameOrigin)
 {
     RawHttpServer server;
     RawHttpServer elsewhere;
@@ -153,6 +153,40 @@ TEST(HttpClient, FollowsRedirectionsOnlyWithinTheSameOrigin)
         }
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// What goes on without a body (a fetch, or a post continued as a GET) may follow a redirection to
+// another web server, but never to anything other than a web server.
+TEST(HttpClient, ARequestWithoutBodyFollowsRedirectionsElsewhereButOnlyOverHttp)
+{
+    RawHttpServer server;
+    RawHttpServer elsewhere;
+    const QByteArray there = "http://127.0.0.1:" + QByteArray::number(elsewhere.port());
+    HttpClient client;
+
+    server.queueReply(RawHttpServer::reply(302, "Moved", "", "Location: " + there + "/update/version.dat\r\n"));
+    elsewhere.queueReply(RawHttpServer::reply(200, "OK", "3.22"));
+    const HttpResult fetched = client.get(server.url(QStringLiteral("/update/version.dat")));
+    EXPECT_TRUE(fetched.ok) << fetched.errorText.toStdString();
+    EXPECT_EQ(fetched.body, "3.22");
+
+    server.queueReply(RawHttpServer::reply(303, "See Other", "", "Location: " + there + "/done.php\r\n"));
+    elsewhere.queueReply(RawHttpServer::reply(200, "OK", "success"));
+    const HttpResult posted = client.post(server.url(QStringLiteral("/save.php")), "&u=rose&p=secret");
+    EXPECT_TRUE(posted.ok) << posted.errorText.toStdString();
+    ASSERT_EQ(elsewhere.requests().size(), 2);
+    const ParsedRequest continued = ParsedRequest::parse(elsewhere.requests()[1]);
+    EXPECT_TRUE(continued.requestLine.startsWith("GET /done.php ")) << continued.requestLine.toStdString();
+    EXPECT_TRUE(continued.body.isEmpty()) << "the password stays with the server it was posted to";
+
+    for (const QByteArray& location : {QByteArray("file:///etc/hostname"), "ftp://127.0.0.1:" + QByteArray::number(elsewhere.port()) + "/x"}) {
+        SCOPED_TRACE(location.toStdString());
+        server.queueReply(RawHttpServer::reply(302, "Moved", "", "Location: " + location + "\r\n"));
+        const HttpResult refused = client.get(server.url(QStringLiteral("/update/version.dat")));
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.body.isEmpty());
+    }
+    EXPECT_EQ(elsewhere.requests().size(), 2);
 }
 
 // Replies far beyond anything the service sends fail the post, whether their length is announced
