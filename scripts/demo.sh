@@ -92,10 +92,11 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
     export PULSE_SERVER="unix:$pulse_dir/pulse/native"
     for _ in $(seq 25); do [ -S "$pulse_dir/pulse/native" ] && break; sleep 0.2; done
   fi
+  tour_status=0
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
     VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_BURNER="$burner" VELLORA_DEMO_PRODUCER="$producer" \
     PATH="$here/scripts/standins:$PATH" timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" "$bin/Vellora" 2>&1 |
-    grep -v -e '^QStandardPaths' -e 'X11 connection broke' -e 'systemTrayWindowChanged' || true
+    { grep -v -e '^QStandardPaths' -e 'X11 connection broke' -e 'systemTrayWindowChanged' || true; } || tour_status=$?
   echo "Screenshots in $shots:"
   ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
   echo "The burner and desktop stand-ins recorded:"
@@ -110,6 +111,10 @@ else
   "$bin/Vellora" &
 fi
 
+if [ "${tour_status:-0}" != 0 ]; then
+  echo "The unattended tour failed (exit status $tour_status$([ "$tour_status" = 124 ] && echo ', out of time'))." >&2
+  exit "$tour_status"
+fi
 if [ "${DEMO_ONESHOT:-0}" = 1 ]; then exit 0; fi
 echo "Serving; press Ctrl-C to stop."
 wait $service_pid

@@ -21,6 +21,7 @@ cmake --build "$build" -j"${VELLORA_JOBS:-2}" --target "${targets[@]/#/fuzz_}"
 export QT_QPA_PLATFORM=offscreen
 # The targets that read a file write it for every input: keep those files in memory.
 [ -d /dev/shm ] && export TMPDIR=/dev/shm
+failed=()
 for target in "${targets[@]}"; do
   work="$build/corpus/$target"
   findings="$build/findings/$target"
@@ -28,6 +29,13 @@ for target in "${targets[@]}"; do
   limit=(-max_total_time="$seconds")
   [ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
   echo "== $target"
-  "$build/fuzz/fuzz_$target" "${limit[@]}" -artifact_prefix="$findings/" -print_final_stats=1 \
-    "$work" "$here/fuzz/corpus/$target" 2>&1 | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY)|property broken' || true
+  if ! "$build/fuzz/fuzz_$target" "${limit[@]}" -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$work" "$here/fuzz/corpus/$target" 2>&1 |
+    { grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY)|property broken' || true; }; then
+    failed+=("$target")
+  fi
 done
+if ((${#failed[@]})); then
+  echo "Findings (inputs in $build/findings/): ${failed[*]}" >&2
+  exit 1
+fi

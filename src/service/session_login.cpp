@@ -108,7 +108,8 @@ bool GetUserData_db(AppContext& ctx)
         takeLoginRecords(session, lines);
     } catch (const MalformedReply& malformed) {
         // The uid comes first, so a reply cut further on has already set it: a login that failed
-        // must not leave the program working as that account with its values half replaced.
+        // must not leave the program working as that account. What was taken stays in memory
+        // only; nothing is saved.
         session.UserId = 0;
         reportFailure(ctx, reply.http, malformed.text);
         return false;
