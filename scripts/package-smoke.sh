@@ -15,6 +15,14 @@ export CCACHE_DIR=${CCACHE_DIR:-$here/.ccache}
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
+# Root runs the service and the tour as `nobody`, straight from this checkout: it must be readable by all.
+if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    test -r "$here/refservice/ftp_server.py" -a -x "$here/scripts/demo-desktop.sh"; then
+  echo "The user nobody cannot reach $here: put the checkout where every user can read it (for example" >&2
+  echo "under /opt or /tmp), or run this script as an ordinary user with sudo rights." >&2
+  exit 1
+fi
+
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target Vellora VelloraAgent VelloraHook vellora-refservice
 (cd "$build_dir" && cpack -G DEB -B "$build_dir/package" >/dev/null)
