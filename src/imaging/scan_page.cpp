@@ -5,6 +5,7 @@
 #include "thumb_strip.h"
 #include "thumbnail_cache.h"
 
+#include "gui/form_layout.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
 #include "gui/widget_fill.h"
@@ -62,13 +63,16 @@ void ScanPage::layoutInWindow()
         const int width = frame.window.width();
         m_panel->setGeometry(0, 0, width, frame.statusBarTop);
         const int top = m_panel->height() + frame.footerButtonTop - frame.panelFormHeight;
-        const QStringList scanButtons = footerButtonsRightToLeft(page_names::kScan);
-        int left = width;
-        for (qsizetype i = 0; i < scanButtons.size(); ++i) {
-            QWidget* button = m_main.findChild<QWidget*>(scanButtons[i]);
-            left = (i == 0 ? width - 10 : left - 5) - button->width();
-            button->move(left, top);
+        QVector<QWidget*> buttons;
+        QVector<int> widths;
+        for (const QString& name : footerButtonsRightToLeft(page_names::kScan)) {
+            if (QWidget* button = m_main.findChild<QWidget*>(name)) {
+                buttons << button;
+                widths << button->width();
+            }
         }
+        const QVector<int> lefts = footerLeftsRightToLeft(width, widths);
+        for (qsizetype i = 0; i < buttons.size(); ++i) buttons[i]->move(lefts[i], top);
     }
     const int height = m_panel->height() - m_imagePanel->y() - (fullWindow ? frame.footerHeight : 0) - 4;
     m_imagePanel->resize(m_imagePanel->width(), height);

@@ -149,13 +149,6 @@ const CapabilityEntry* capabilityByName(const QString& name)
     return nullptr;
 }
 
-const CapabilityEntry* capabilityByLowerName(const QString& name)
-{
-    for (const CapabilityEntry& entry : kTable)
-        if (name == QString::fromLatin1(entry.name).toLower()) return &entry;
-    return nullptr;
-}
-
 const CapabilityEntry* capabilityByCode(std::uint16_t code)
 {
     for (const CapabilityEntry& entry : kTable)

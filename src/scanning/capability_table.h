@@ -22,8 +22,6 @@ std::span<const CapabilityEntry> capabilityTable();
 
 // The entry whose name equals `name` exactly; nullptr when none.
 const CapabilityEntry* capabilityByName(const QString& name);
-// The entry whose name equals `name` in lower case ("icap_xresolution"); nullptr when none.
-const CapabilityEntry* capabilityByLowerName(const QString& name);
 // The entry with that code; nullptr when none.
 const CapabilityEntry* capabilityByCode(std::uint16_t code);
 

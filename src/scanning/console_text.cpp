@@ -70,7 +70,7 @@ TwValue valueFromText(std::uint16_t capability, ItemType type, const QString& te
     if (type == ItemType::Fix32) {
         bool ok = false;
         const double number = locale.toDouble(substituted.trimmed(), &ok);
-        return TwValue::ofFix32(Fix32::fromDouble(ok ? number : 0.0));
+        return TwValue::ofFix32(Fix32::fromDouble(ok && std::isfinite(number) ? number : 0.0));
     }
     if (isIntegerType(type)) {
         bool ok = false;

@@ -25,7 +25,7 @@ QString displayText(std::uint16_t capability, const TwValue& value, const QLocal
 QString substitutedText(std::uint16_t capability, ItemType type, const QString& text);
 
 // A value of the item type from the text: integers in decimal and TW_FIX32 as a decimal number (0 when
-// the text is none), strings cut to their capacity; TWTY_FRAME and TWTY_STR1024 stay zero-filled.
+// the text is no finite number), strings cut to their capacity; TWTY_FRAME and TWTY_STR1024 stay zero-filled.
 TwValue valueFromText(std::uint16_t capability, ItemType type, const QString& text, const QLocale& locale = consoleLocale());
 
 // A range's number from its text; nothing when it is not a decimal number in the locale.

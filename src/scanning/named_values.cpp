@@ -1,5 +1,7 @@
 #include "scanning/named_values.h"
 
+#include "scanning/twain_types.h"
+
 #include <array>
 
 namespace vl::twain {
@@ -55,26 +57,26 @@ struct NamedTable {
 };
 
 constexpr std::array<NamedTable, 20> kTables{{
-    {0x0101, kPixelTypes},          // ICAP_PIXELTYPE
-    {0x110C, kFileFormats},         // ICAP_IMAGEFILEFORMAT
-    {0x0100, kCompressions},        // ICAP_COMPRESSION
-    {0x102C, kLanguages},           // CAP_LANGUAGE
-    {0x111C, kBitOrders},           // ICAP_BITORDER
-    {0x1106, kFilters},             // ICAP_FILTER
-    {0x111E, kLightPaths},          // ICAP_LIGHTPATH
-    {0x110E, kLightSources},        // ICAP_LIGHTSOURCE
-    {0x1110, kOrientations},        // ICAP_ORIENTATION
-    {0x1120, kPlanarChunky},        // ICAP_PLANARCHUNKY
-    {0x0103, kTransferMechanisms},  // ICAP_XFERMECH
-    {0x111F, kPixelFlavors},        // ICAP_PIXELFLAVOR
-    {0x0102, kUnits},               // ICAP_UNITS
-    {0x1122, kSupportedSizes},      // ICAP_SUPPORTEDSIZES
-    {0x112C, kBitDepthReductions},  // ICAP_BITDEPTHREDUCTION
-    {0x1012, kDuplexes},            // CAP_DUPLEX
-    {0x1017, kJobControls},         // CAP_JOBCONTROL
-    {0x1201, kAudioFormats},        // ACAP_AUDIOFILEFORMAT
-    {0x1202, kTransferMechanisms},  // ACAP_XFERMECH
-    {0x1018, kAlarms},              // CAP_ALARMS
+    {cap::PixelType, kPixelTypes},
+    {cap::ImageFileFormat, kFileFormats},
+    {cap::Compression, kCompressions},
+    {cap::Language, kLanguages},
+    {cap::BitOrder, kBitOrders},
+    {cap::Filter, kFilters},
+    {cap::LightPath, kLightPaths},
+    {cap::LightSource, kLightSources},
+    {cap::Orientation, kOrientations},
+    {cap::PlanarChunky, kPlanarChunky},
+    {cap::XferMech, kTransferMechanisms},
+    {cap::PixelFlavor, kPixelFlavors},
+    {cap::Units, kUnits},
+    {cap::SupportedSizes, kSupportedSizes},
+    {cap::BitDepthReduction, kBitDepthReductions},
+    {cap::Duplex, kDuplexes},
+    {cap::JobControl, kJobControls},
+    {cap::AudioFileFormat, kAudioFormats},
+    {cap::AudioXferMech, kTransferMechanisms},
+    {cap::Alarms, kAlarms},
 }};
 
 std::span<const NamedValue> namesOf(std::uint16_t capability)

@@ -189,6 +189,8 @@ struct SaneSession::Private {
     QLibrary library;
     SaneApi api;
     std::optional<ScanStatus> initResult;  // window thread
+    bool initAsked = false;                // window thread: the library's start is queued
+    SANE_Status initStatus = SANE_STATUS_GOOD;  // scanner thread; read once a later job has run
 
     std::map<int, OpenDevice> devices;  // scanner thread
     int nextHandle = 1;                 // scanner thread
@@ -228,6 +230,15 @@ struct SaneSession::Private {
         }
         flow.notify_all();
     }
+    // Set under the mutex: the batch may be between testing the flag and waiting for the next page.
+    void stopRunningBatch()
+    {
+        {
+            std::lock_guard lock(flowMutex);
+            stop = true;
+        }
+        flow.notify_all();
+    }
 };
 
 SaneSession::SaneSession(QString libraryFile) : d(std::make_unique<Private>())
@@ -239,10 +250,10 @@ SaneSession::~SaneSession()
 {
     // No events are handled while the owners go away: the batch and the devices end quietly.
     ++d->batchId;
-    d->stop = true;
-    d->flow.notify_all();
-    if (d->initResult == ScanStatus::Good) {
+    d->stopRunningBatch();
+    if (d->initAsked) {
         d->thread.call([this] {
+            if (d->initStatus != SANE_STATUS_GOOD) return;
             for (auto& [id, device] : d->devices) d->api.close(device.handle);
             d->devices.clear();
             d->api.exit();
@@ -253,19 +264,24 @@ SaneSession::~SaneSession()
 ScanStatus SaneSession::init()
 {
     if (d->initResult) return *d->initResult;
-    d->library.setFileName(d->libraryFile);
-    // The library stays loaded for the life of the process: its backends may keep threads of their own.
-    d->library.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!d->library.load() || !d->api.resolve(d->library)) {
-        d->initResult = ScanStatus::NotLoaded;
-        return *d->initResult;
+    if (!d->initAsked) {
+        d->library.setFileName(d->libraryFile);
+        // The library stays loaded for the life of the process: its backends may keep threads of their own.
+        d->library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!d->library.load() || !d->api.resolve(d->library)) {
+            d->initResult = ScanStatus::NotLoaded;
+            return *d->initResult;
+        }
+        d->initAsked = true;
+        d->thread.post([this] {
+            SANE_Int version = 0;
+            d->initStatus = d->api.init(&version, nullptr);
+        });
     }
-    SANE_Status status = SANE_STATUS_GOOD;
-    d->thread.call([&] {
-        SANE_Int version = 0;
-        status = d->api.init(&version, nullptr);
-    });
-    d->initResult = status == SANE_STATUS_GOOD ? ScanStatus::Good : ScanStatus::NotLoaded;
+    // A caller that comes in while the first one waits (from the event loop that wait keeps running)
+    // waits for the same start instead of starting the library again: jobs run in order.
+    d->thread.call([] {});
+    if (!d->initResult) d->initResult = d->initStatus == SANE_STATUS_GOOD ? ScanStatus::Good : ScanStatus::NotLoaded;
     return *d->initResult;
 }
 
@@ -407,9 +423,9 @@ ScanStatus SaneSession::setOption(int handle, int optionIndex, const OptionValue
 bool SaneSession::startBatch(int handle, int pageLimit, QObject* receiver, BatchHandlers handlers)
 {
     if (!initialised() || d->batchRunning) return false;
-    d->stop = false;
     {
         std::lock_guard lock(d->flowMutex);
+        d->stop = false;
         d->pagesWaiting = 0;
     }
     const int id = ++d->batchId;
@@ -425,8 +441,7 @@ void SaneSession::stopBatch()
     if (!d->batchRunning) return;
     ++d->batchId;  // what is still under way is dropped
     d->batchRunning = false;
-    d->stop = true;
-    d->flow.notify_all();
+    d->stopRunningBatch();
     d->thread.call([] {});  // the batch's job has ended once this one runs
 }
 

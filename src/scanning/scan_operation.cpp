@@ -15,6 +15,7 @@
 #include "platform/vl_error.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QWidget>
 
 namespace vl {
@@ -39,7 +40,7 @@ int ScanOperation::chooseSource()
 {
     const auto saved = [this] {
         for (int i = 0; i < m_twain.SourceCount(); ++i)
-            if (m_twain.Source(i).ProductName == m_ctx.settings.ScanSourceName) return i;
+            if (m_twain.SourcePresent(i) && m_twain.Source(i).ProductName == m_ctx.settings.ScanSourceName) return i;
         return -1;
     };
     int index = saved();
@@ -53,6 +54,11 @@ int ScanOperation::chooseSource()
 
 void ScanOperation::btn_3_ScanClick()
 {
+    // The steps below wait for the device with the event loop running: a second click, or a scanner's
+    // button, would start a second scan on top of this one.
+    if (m_starting) return;
+    m_starting = true;
+    const auto started = qScopeGuard([this] { m_starting = false; });
     m_ctx.window.playClickSound();
     if (!m_twain.LoadLibrary())
         throw VlError(QStringLiteral("Twain library could not be loaded!\r\nPerhaps another application is using it!"));
@@ -73,7 +79,7 @@ void ScanOperation::btn_3_ScanClick()
         m_twain.SetOneValue(index, cap::XResolution, dpi);
         m_twain.SetOneValue(index, cap::YResolution, dpi);
     }
-    if (m_twain.EnableSource(index, showUI, false) && !showUI) showJob(QStringLiteral("Scanning..."));
+    if (m_twain.EnableSource(index, showUI) && !showUI) showJob(QStringLiteral("Scanning..."));
 }
 
 void ScanOperation::closeCurrentSource()

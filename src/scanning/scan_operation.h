@@ -16,7 +16,7 @@ class TwainComponent;
 // The scan page's scan (btn_3_ScanClick, also run by a scanner's button and by the first show of the
 // window): it opens the chosen source and lets its pages arrive; each page becomes the next scan
 // file of the project, the scans strip is rebuilt and the new scan selected. The status bar's job
-// panel shows which page is coming in.
+// panel shows which page is coming in. A click while a scan is being started is ignored.
 class ScanOperation final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScanOperation)
@@ -32,7 +32,8 @@ public:
     int currentSource() const { return m_current; }
 
 private:
-    // The first source whose product name is the saved scanner's, or the user's choice; -1 for none.
+    // The first source present whose product name is the saved scanner's, or the user's choice; -1 for
+    // none.
     int chooseSource();
     void closeCurrentSource();
     void showJob(const QString& text);
@@ -42,6 +43,7 @@ private:
     ScanPage& m_page;
     twain::TwainComponent& m_twain;
     int m_current = -1;
+    bool m_starting = false;  // a scan click is under way
 };
 
 // Registers the scan operation as the scan page's routine; it lives as long as the window.

@@ -51,12 +51,14 @@ void ScanningGroup::open()
     m_sources->clear();
     m_sources->setToolTip(QString());
     ++m_listing;
-    if (m_twain.LoadLibrary()) {
+    if (!m_twain.LoadLibrary()) {
+        keepSavedSource();
+    } else {
         if (m_twain.SourceManagerLoaded()) {
             fillSources();
-        } else if (!m_ctx.settings.ScanSourceName.isEmpty()) {
+        } else {
             // Until the sources are found the saved scanner stands in the list, so OK keeps it.
-            m_sources->addItem(m_ctx.settings.ScanSourceName);
+            keepSavedSource();
         }
         m_sources->setEnabled(false);
         m_sources->setToolTip(kLookingForScanners);
@@ -76,10 +78,19 @@ void ScanningGroup::open()
 void ScanningGroup::fillSources()
 {
     m_sources->clear();
-    for (int i = 0; i < m_twain.SourceCount(); ++i) m_sources->addItem(m_twain.Source(i).ProductName);
-    m_sources->setCurrentIndex(m_sources->findText(m_ctx.settings.ScanSourceName));
+    for (int i = 0; i < m_twain.SourceCount(); ++i)
+        if (m_twain.SourcePresent(i)) m_sources->addItem(m_twain.Source(i).ProductName);
+    keepSavedSource();
     m_sources->setEnabled(true);
     m_sources->setToolTip(QString());
+}
+
+void ScanningGroup::keepSavedSource()
+{
+    const QString& saved = m_ctx.settings.ScanSourceName;
+    if (saved.isEmpty()) return;
+    if (m_sources->findText(saved) < 0) m_sources->addItem(saved);
+    m_sources->setCurrentText(saved);
 }
 
 bool ScanningGroup::sourcesListed() const { return m_sources->isEnabled(); }
@@ -103,7 +114,7 @@ int ScanningGroup::chooseSource()
 {
     int found = -1;
     for (int i = 0; i < m_twain.SourceCount(); ++i)
-        if (m_twain.Source(i).ProductName == m_sources->currentText()) found = i;
+        if (m_twain.SourcePresent(i) && m_twain.Source(i).ProductName == m_sources->currentText()) found = i;
     return found >= 0 ? found : m_twain.SelectSource();
 }
 

@@ -26,11 +26,12 @@ public:
     // `integerOf` reads the resolution box as the dialog reads its number boxes (raising on bad text).
     ScanningGroup(AppContext& ctx, twain::TwainComponent& twain, QWidget& dialog, int (*integerOf)(const QString&));
 
-    // The dialog opens: the list fills with the sources once they are found (the scanner saved keeps
-    // its place meanwhile), the boxes and resolution from the settings.
+    // The dialog opens: the list fills with the sources once they are found, the boxes and resolution
+    // from the settings. The saved scanner is always in the list, found or not (unplugged, switched
+    // off, no scanner library), so that OK keeps it.
     void open();
-    // OK: stores the group, recording events 36 to 40 as they apply. A resolution that is no integer
-    // raises after the scanner and the display box were stored.
+    // OK: stores the group, recording ScanSourceChanged, ShowSourceOn/Off and UseScanDpiOn/Off as they
+    // apply. A resolution that is no integer raises after the scanner and the display box were stored.
     void ok();
     // "Test": the resolution asked of the chosen scanner in both directions.
     void sb_TestScanClick();
@@ -47,7 +48,9 @@ protected:
 
 private:
     void fillSources();
-    // The last source whose product name is the list's text, else the user's choice; -1 for none.
+    // Adds the saved scanner when the list lacks it, and selects it.
+    void keepSavedSource();
+    // The last source present whose product name is the list's text, else the user's choice; -1 for none.
     int chooseSource();
 
     AppContext& m_ctx;

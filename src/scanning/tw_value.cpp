@@ -3,7 +3,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace vl::twain {
@@ -18,13 +17,6 @@ TwValue TwValue::ofInteger(ItemType type, qint64 value)
     const quint64 little = qToLittleEndian(static_cast<quint64>(value));
     std::memcpy(item.m_bytes.data(), &little, static_cast<std::size_t>(item.m_bytes.size()));
     return item;
-}
-
-TwValue TwValue::ofNumber(ItemType type, double value)
-{
-    if (type == ItemType::Fix32) return ofFix32(Fix32::fromDouble(value));
-    if (!std::isfinite(value)) return TwValue(type);
-    return ofInteger(type, static_cast<qint64>(std::trunc(value)));
 }
 
 TwValue TwValue::ofFix32(Fix32 value)

@@ -17,9 +17,6 @@ public:
     explicit TwValue(ItemType type);  // all bytes zero
 
     static TwValue ofInteger(ItemType type, qint64 value);
-    // A number in the type: whole-part-and-fraction for TWTY_FIX32, the truncated integer for the
-    // integer kinds.
-    static TwValue ofNumber(ItemType type, double value);
     static TwValue ofFix32(Fix32 value);
     // At most size − 1 bytes of the text; zeros after it.
     static TwValue ofString(ItemType type, const QByteArray& text);

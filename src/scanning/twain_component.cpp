@@ -4,6 +4,7 @@
 #include "scanning/sane_source.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace vl::twain {
 
@@ -29,17 +30,6 @@ std::uint16_t languageCode(const QLocale& locale)
     case QLocale::English: return locale.territory() == QLocale::UnitedStates ? 13 : 2;
     default: return 2;
     }
-}
-
-Identity identityOf(const DeviceInfo& device)
-{
-    Identity id;
-    id.Info = QString::fromUtf8(device.name);
-    id.SupportedGroups = kGroupControl | kGroupImage;
-    id.Manufacturer = device.vendor;
-    id.ProductFamily = device.type;
-    id.ProductName = device.model;
-    return id;
 }
 
 } // namespace
@@ -86,75 +76,66 @@ bool TwainComponent::LoadSourceManager()
     return true;
 }
 
-namespace {
-
-void takeDevices(const QVector<DeviceInfo>& devices, QVector<Identity>& sources, QVector<QByteArray>& names)
-{
-    sources.clear();
-    names.clear();
-    for (const DeviceInfo& device : devices) {
-        sources << identityOf(device);
-        names << device.name;
-    }
-}
-
-} // namespace
-
-void TwainComponent::refreshSources()
-{
-    takeDevices(m_session->devices(), m_sources, m_deviceNames);
-}
+void TwainComponent::refreshSources() { m_sources.update(m_session->devices()); }
 
 void TwainComponent::refreshSourcesAsync(QObject* receiver, std::function<void()> done)
 {
     m_session->devicesAsync(receiver, [this, done](const QVector<DeviceInfo>& devices) {
-        takeDevices(devices, m_sources, m_deviceNames);
+        m_sources.update(devices);
         m_managerOpen = true;
         if (done) done();
     });
 }
 
-Identity TwainComponent::Source(int index) const
-{
-    return index >= 0 && index < m_sources.size() ? m_sources[index] : Identity();
-}
-
 int TwainComponent::SelectSource()
 {
     if (!m_managerOpen || !userSelect) return -1;
-    const int chosen = userSelect(m_sources);
-    return chosen >= 0 && chosen < m_sources.size() ? chosen : -1;
+    QVector<Identity> offered;
+    QVector<int> indexes;
+    for (int i = 0; i < m_sources.size(); ++i) {
+        if (!m_sources.present(i)) continue;
+        offered << m_sources.identity(i);
+        indexes << i;
+    }
+    const int chosen = userSelect(offered);
+    return chosen >= 0 && chosen < indexes.size() ? indexes[chosen] : -1;
 }
 
 scanning::SaneSource* TwainComponent::openSource(int index) const
 {
-    if (index < 0 || index >= m_deviceNames.size()) return nullptr;
-    const auto it = m_open.find(m_deviceNames[index]);
+    const auto it = m_open.find(m_sources.deviceName(index));
     return it == m_open.end() ? nullptr : it->second.get();
 }
 
 bool TwainComponent::OpenSource(int index)
 {
     if (openSource(index)) return true;
-    if (!m_managerOpen || index < 0 || index >= m_deviceNames.size()) return false;
+    const QByteArray device = m_sources.deviceName(index);
+    if (!m_managerOpen || device.isEmpty() || m_opening.contains(device)) return false;
+    m_opening.insert(device);
+    const auto opened = qScopeGuard([this, &device] { m_opening.remove(device); });
     ScanStatus status = ScanStatus::Good;
-    const int handle = m_session->open(m_deviceNames[index], &status);
+    const int handle = m_session->open(device, &status);
     if (handle == 0) {
         if (log) log(QStringLiteral("Scanner %1 could not be opened: %2")
-                         .arg(QString::fromUtf8(m_deviceNames[index]), scanning::scanStatusText(status)));
+                         .arg(QString::fromUtf8(device), scanning::scanStatusText(status)));
         return false;
     }
-    m_open[m_deviceNames[index]] = std::make_unique<scanning::SaneSource>(*m_session, handle);
+    // Reading the device's options waits as well: the device counts as being opened until they are in.
+    auto source = std::make_unique<scanning::SaneSource>(*m_session, handle);
+    m_open[device] = std::move(source);
     return true;
 }
 
 void TwainComponent::CloseSource(int index)
 {
-    scanning::SaneSource* source = openSource(index);
+    const scanning::SaneSource* source = openSource(index);
     if (!source) return;
+    const QByteArray device = m_sources.deviceName(index);
+    const int handle = source->handle();
     DisableSource(index);
-    m_session->close(source->handle());
-    m_open.erase(m_deviceNames[index]);
+    m_session->close(handle);
+    m_open.erase(device);
 }
 
 bool TwainComponent::SourceOpen(int index) const { return openSource(index) != nullptr; }
@@ -187,11 +168,11 @@ CapResult TwainComponent::GetOneValue(int index, Message message, std::uint16_t 
     return CapResult::Success;
 }
 
-bool TwainComponent::EnableSource(int index, bool showUI, bool /*modal*/)
+bool TwainComponent::EnableSource(int index, bool showUI)
 {
     if (!openSource(index) || !m_enabled.isEmpty()) return false;
     m_lastProblem.clear();
-    m_enabled = m_deviceNames[index];
+    m_enabled = m_sources.deviceName(index);
     m_enabledWithUi = showUI && showSourceUi;
     if (m_enabledWithUi) {
         showSourceUi(index);
@@ -236,7 +217,7 @@ void TwainComponent::cancelAcquire()
     const QByteArray enabled = m_enabled;
     emit acquireCancelled();
     // Nobody closed it: the source does not stay enabled behind a closed interface or a failed scan.
-    if (!m_enabled.isEmpty() && m_enabled == enabled) DisableSource(int(m_deviceNames.indexOf(enabled)));
+    if (!m_enabled.isEmpty() && m_enabled == enabled) DisableSource(m_sources.indexOf(enabled));
 }
 
 void TwainComponent::DisableSource(int index)
@@ -250,7 +231,7 @@ void TwainComponent::DisableSource(int index)
 
 bool TwainComponent::SourceEnabled(int index) const
 {
-    return !m_enabled.isEmpty() && index >= 0 && index < m_deviceNames.size() && m_deviceNames[index] == m_enabled;
+    return !m_enabled.isEmpty() && m_sources.deviceName(index) == m_enabled;
 }
 
 bool TwainComponent::acquiring() const { return m_session->batchRunning(); }

@@ -2,11 +2,13 @@
 
 #include "scanning/cap_result.h"
 #include "scanning/scanner_options.h"
+#include "scanning/source_list.h"
 #include "scanning/tw_value.h"
 #include "scanning/twain_types.h"
 
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -48,18 +50,24 @@ public:
     bool SourceManagerLoaded() const { return m_managerOpen; }
 
     // Lists the sources again, waiting for them / without waiting (`done` runs on the receiver's thread
-    // once the new list is in place).
+    // once the new list is in place). A source keeps its index; one no longer found stays absent.
     void refreshSources();
     void refreshSourcesAsync(QObject* receiver, std::function<void()> done);
 
-    int SourceCount() const { return int(m_sources.size()); }
-    Identity Source(int index) const;
+    // Every source listed since the manager was loaded, present or not.
+    int SourceCount() const { return m_sources.size(); }
+    Identity Source(int index) const { return m_sources.identity(index); }
+    // Whether the last listing found the source's device.
+    bool SourcePresent(int index) const { return m_sources.present(index); }
     // DG_CONTROL / DAT_IDENTITY / MSG_USERSELECT: the chosen source's index, -1 when cancelled.
     int SelectSource();
-    // The selection dialog: the sources in order, answering an index or -1. Unset = always cancelled.
+    // The selection dialog: the sources present, in order, answering an index in that list or -1.
+    // Unset = always cancelled.
     std::function<int(const QVector<Identity>& sources)> userSelect;
 
-    // MSG_OPENDS / MSG_CLOSEDS. Opening an open source changes nothing; false when it cannot be opened.
+    // MSG_OPENDS / MSG_CLOSEDS. Opening an open source changes nothing; false when it cannot be opened,
+    // or while it is being opened already (a second request from the event loop the first one keeps
+    // running).
     bool OpenSource(int index);
     void CloseSource(int index);
     bool SourceOpen(int index) const;
@@ -73,16 +81,13 @@ public:
     CapResult GetOneValue(int index, Message message, std::uint16_t capability, TwValue& value);
 
     // MSG_ENABLEDS: with the source's own interface the user scans from it; without it, the pages come
-    // at once. The modal flag is accepted and not needed: nothing here blocks. False when the source
-    // is not open or a source is enabled already.
-    bool EnableSource(int index, bool showUI, bool modal);
+    // at once. Nothing here blocks, so there is no modal form. False when the source is not open or a
+    // source is enabled already.
+    bool EnableSource(int index, bool showUI);
     // MSG_DISABLEDS: stops an acquisition under way; pages still on their way are dropped.
     void DisableSource(int index);
     bool SourceEnabled(int index) const;
     bool acquiring() const;
-
-    // The transfer mechanism asked for; pages always arrive in memory.
-    TransferMode transferMode = TransferMode::Memory;
 
     // The source's own interface, shown while it is enabled with it.
     std::function<void(int index)> showSourceUi;
@@ -116,9 +121,9 @@ private:
     Identity m_application;
     std::unique_ptr<scanning::SaneSession> m_session;
     bool m_managerOpen = false;
-    QVector<Identity> m_sources;
-    QVector<QByteArray> m_deviceNames;
+    SourceList m_sources;
     std::map<QByteArray, std::unique_ptr<scanning::SaneSource>> m_open;
+    QSet<QByteArray> m_opening;  // the devices being opened now
     QByteArray m_enabled;  // the device of the enabled source; empty when none
     bool m_enabledWithUi = false;
     bool m_requestBusy = false;

@@ -32,7 +32,6 @@ namespace {
 
 const QString kCapabilityShownFirst = QStringLiteral("CAP_SUPPORTEDCAPS");
 const QString kResolutionCapability = QStringLiteral("ICAP_XRESOLUTION");
-constexpr int kFirstContainerCode = 3;  // TWON_ARRAY
 constexpr int kMaxEnumerationIndex = 32767;
 
 template <typename T>
@@ -40,16 +39,6 @@ T* named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
-}
-
-Message messageOfMode(int mode)
-{
-    switch (mode) {
-    case 1: return Message::GetCurrent;
-    case 2: return Message::GetDefault;
-    case 3: return Message::Reset;
-    default: return Message::Get;
-    }
 }
 
 QVector<TwValue> valuesOfLines(const QListWidget& list, const std::function<TwValue(const QString&)>& valueOf)
@@ -260,14 +249,25 @@ bool TfTwainSourceCalibration::TestResult(CapResult result)
     return false;
 }
 
+Message TfTwainSourceCalibration::messageOf(int mode)
+{
+    switch (mode) {
+    case GetCurrent: return Message::GetCurrent;
+    case GetDefault: return Message::GetDefault;
+    case Reset: return Message::Reset;
+    default: return Message::Get;
+    }
+}
+
 void TfTwainSourceCalibration::GetValue()
 {
     const CapabilityEntry* entry = currentCapability();
     if (!entry) return;
     TwCapability answer;
     answer.Cap = entry->code;
-    if (!TestResult(capResultOf(m_twain.capability(m_source, messageOfMode(m_mode->currentIndex()), answer)))) return;
-    selectQuietly(m_container, int(answer.ConType) - kFirstContainerCode);
+    if (!TestResult(capResultOf(m_twain.capability(m_source, messageOf(m_mode->currentIndex()), answer)))) return;
+    // The container pages follow the protocol's container codes.
+    selectQuietly(m_container, ArrayPage + int(answer.ConType) - int(twain::Container::Array));
     m_results->setPlainText(answerLines(QLatin1String(entry->name), m_itemType->currentText(), answer).join(QLatin1Char('\n')));
     UpdateSetPages();
 }

@@ -57,13 +57,14 @@ protected:
 private:
     enum Container { ArrayPage = 0, EnumerationPage = 1, OneValuePage = 2, RangePage = 3 };
     enum Mode { Get = 0, GetCurrent = 1, GetDefault = 2, Reset = 3, SetMode = 4 };
+    // The request a read in that mode sends.
+    static twain::Message messageOf(int mode);
 
     QWidget* buildResolutionPage();
     QWidget* buildConsolePage();
     QWidget* buildSetPages();
     twain::ItemType itemType() const;
     twain::TwValue valueOf(const QString& text) const;
-    void sendRange(const twain::CapabilityEntry& entry);
     QListWidget* pageList() const;
     void clearSetValues();
     static void selectQuietly(QComboBox* combo, int index);

@@ -48,6 +48,8 @@ QString itemTypeName(ItemType type) { return QLatin1String(info(type).name); }
 
 Fix32 Fix32::fromDouble(double value)
 {
+    // Not a number has no place on the scale: it reads as zero, as text that is no number does.
+    if (std::isnan(value)) return {};
     // The whole part is 16 bits wide: larger numbers are held at its ends.
     const double held = std::clamp(value, -32768.0, 32767.0 + 65535.0 / 65536.0);
     const auto scaled = static_cast<std::int32_t>(std::lround(held * 65536.0));

@@ -38,26 +38,14 @@ bool isIntegerType(ItemType type);  // the eight integer kinds and TWTY_BOOL
 // "TWTY_INT8" … "TWTY_STR1024".
 QString itemTypeName(ItemType type);
 
-// Messages (MSG_*) of the operations the program uses.
+// Messages (MSG_*) of the capability operations.
 enum class Message : std::uint16_t {
     Get = 0x0001,
     GetCurrent = 0x0002,
     GetDefault = 0x0003,
     Set = 0x0006,
     Reset = 0x0007,
-    XferReady = 0x0101,
-    CloseDsReq = 0x0102,
-    OpenDsm = 0x0301,
-    CloseDsm = 0x0302,
-    OpenDs = 0x0401,
-    CloseDs = 0x0402,
-    UserSelect = 0x0403,
-    DisableDs = 0x0501,
-    EnableDs = 0x0502,
 };
-
-// Return codes (TWRC_*).
-enum class ReturnCode : std::uint16_t { Success = 0, Failure = 1, CheckStatus = 2, Cancel = 3, XferDone = 6 };
 
 // Condition codes (TWCC_*) that explain a failure.
 enum class ConditionCode : std::uint16_t {
@@ -75,9 +63,6 @@ enum class ConditionCode : std::uint16_t {
     CapSeqError = 15,
 };
 
-// Transfer mechanisms (TWSX_*).
-enum class TransferMode : std::uint16_t { Native = 0, File = 1, Memory = 2, File2 = 3 };
-
 // TWCY_USA; supported groups DG_CONTROL | DG_IMAGE.
 constexpr std::uint16_t kCountryUsa = 1;
 constexpr std::uint32_t kGroupControl = 0x0001;
@@ -88,6 +73,7 @@ struct Fix32 {
     std::int16_t Whole = 0;
     std::uint16_t Frac = 0;
 
+    // Held at the ends of the 16-bit whole part; not a number gives zero.
     static Fix32 fromDouble(double value);
     double toDouble() const;
     bool operator==(const Fix32&) const = default;
@@ -106,21 +92,39 @@ struct Identity {
     QString ProductName;
 };
 
-// Capability codes the program itself names; the console's table holds all of them.
+// Capability codes the program itself names: those the scanner layer serves and those whose values
+// the console shows by name. The console's table holds all of them.
 namespace cap {
 constexpr std::uint16_t XferCount = 0x0001;
+constexpr std::uint16_t Compression = 0x0100;
 constexpr std::uint16_t PixelType = 0x0101;
 constexpr std::uint16_t Units = 0x0102;
+constexpr std::uint16_t XferMech = 0x0103;
 constexpr std::uint16_t FeederEnabled = 0x1002;
 constexpr std::uint16_t SupportedCaps = 0x1005;
 constexpr std::uint16_t Indicators = 0x100B;
+constexpr std::uint16_t Duplex = 0x1012;
+constexpr std::uint16_t JobControl = 0x1017;
+constexpr std::uint16_t Alarms = 0x1018;
+constexpr std::uint16_t Language = 0x102C;
 constexpr std::uint16_t Brightness = 0x1101;
 constexpr std::uint16_t Contrast = 0x1103;
+constexpr std::uint16_t Filter = 0x1106;
+constexpr std::uint16_t ImageFileFormat = 0x110C;
+constexpr std::uint16_t LightSource = 0x110E;
 constexpr std::uint16_t Orientation = 0x1110;
 constexpr std::uint16_t PhysicalWidth = 0x1111;
 constexpr std::uint16_t PhysicalHeight = 0x1112;
 constexpr std::uint16_t XResolution = 0x1118;
 constexpr std::uint16_t YResolution = 0x1119;
+constexpr std::uint16_t BitOrder = 0x111C;
+constexpr std::uint16_t LightPath = 0x111E;
+constexpr std::uint16_t PixelFlavor = 0x111F;
+constexpr std::uint16_t PlanarChunky = 0x1120;
+constexpr std::uint16_t SupportedSizes = 0x1122;
+constexpr std::uint16_t BitDepthReduction = 0x112C;
+constexpr std::uint16_t AudioFileFormat = 0x1201;
+constexpr std::uint16_t AudioXferMech = 0x1202;
 } // namespace cap
 
 // Pixel types (TWPT_*) and units (TWUN_*) the scanner layer maps.

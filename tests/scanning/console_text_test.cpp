@@ -41,7 +41,6 @@ TEST(CapabilityTable, HoldsEveryCapabilityOnceWithTheStandardsCodes)
     EXPECT_EQ(capabilityByName("TIME_BETWEENCAPTURES")->code, 0x101C);
     EXPECT_EQ(capabilityByName("CAP_AUTHOR")->itemType, ItemType::Str128);
     EXPECT_EQ(capabilityByName("ICAP_FRAMES")->itemType, ItemType::Frame);
-    EXPECT_EQ(capabilityByLowerName("icap_yresolution")->code, 0x1119);
     EXPECT_EQ(capabilityByName("icap_xresolution"), nullptr) << "the console's names are exact";
     EXPECT_EQ(sortedCapabilityNames().first(), "ACAP_AUDIOFILEFORMAT");
 }

@@ -8,6 +8,7 @@
 #include "support/window_test_support.h"
 
 #include "artwork_writer.h"
+#include "base/event_codes.h"
 #include "base/stamps.h"
 #include "frame/admin_dialog.h"
 #include "frame/main_window.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -112,8 +114,8 @@ TEST_F(ScanOperationTest, EachPageTakesTheNextFreeNumberAndBecomesTheSelectedTil
     EXPECT_EQ(page->strip().selectedIndex(), 4);
     EXPECT_EQ(page->strip().fileName(4), "scan0004.jpg");
     EXPECT_EQ(preview()->picture().size(), QSize(78, 59));
-    // Each scan: event 8, then event 9 for its page.
-    EXPECT_EQ(events(), QList<int>({8, 9, 8, 9, 8, 9}));
+    const int started = int(Event::ScanStarted), arrived = int(Event::ScannedImageArrived);
+    EXPECT_EQ(events(), QList<int>({started, arrived, started, arrived, started, arrived}));
     EXPECT_TRUE(twain().SourceOpen(operation->currentSource())) << "the source stays open for the next scan";
     EXPECT_TRUE(t.dialogs->shown().empty());
 }
@@ -205,6 +207,20 @@ TEST_F(ScanOperationTest, AScannerEventOnTheScanPageStartsAScan)
     window->MainWindowProc("VL");
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
     EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
+}
+
+// A second click, or a scanner's button, while the first click waits for the device starts nothing.
+TEST_F(ScanOperationTest, AScanRequestedWhileAScanStartsIsIgnored)
+{
+    page->prepareForProject(false);
+    QSignalSpy finished(&twain(), &TwainComponent::acquireFinished);
+    QTimer::singleShot(0, window.get(), [this] { window->runRoutine(routine_names::kScanStart); });
+    ASSERT_TRUE(window->runRoutine(routine_names::kScanStart));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
+    EXPECT_EQ(events(), QList<int>({int(Event::ScanStarted), int(Event::ScannedImageArrived)}));
+    EXPECT_TRUE(t.dialogs->shown().empty());
 }
 
 TEST_F(ScanOperationTest, WithoutTheScannerLibraryTheScanRaisesAnError)

@@ -5,6 +5,7 @@
 #include "support/test_context.h"
 #include "support/window_test_support.h"
 
+#include "base/event_codes.h"
 #include "frame/admin_dialog.h"
 #include "gui/picture_store.h"
 #include "platform/vl_error.h"
@@ -88,11 +89,50 @@ TEST_F(ScanningGroupTest, OpeningListsTheSourcesOnceFoundAndKeepsTheSavedOneMean
     EXPECT_TRUE(box("chb_UseScanDPI")->isChecked());
     EXPECT_EQ(dpi()->text(), "200");
 
-    // A saved scanner that is not present selects nothing.
+}
+
+// A saved scanner that is switched off or unplugged stays in the list, chosen, so that OK pressed for
+// another setting does not forget it.
+TEST_F(ScanningGroupTest, ASavedScannerNotFoundStaysChosen)
+{
     t->settings.ScanSourceName = "Gone";
     openAndWaitForSources();
-    EXPECT_EQ(sources()->currentIndex(), -1);
-    EXPECT_EQ(sources()->count(), 2);
+    EXPECT_EQ(listed(), QStringList({kTestScannerModel, kTestScannerModel, "Gone"}));
+    EXPECT_EQ(sources()->currentText(), "Gone");
+    box("chb_ShowTwainSource")->setChecked(true);
+    group().ok();
+    EXPECT_EQ(t->settings.ScanSourceName, "Gone");
+    EXPECT_EQ(events(), QList<int>{int(Event::ShowSourceOn)});
+
+    // Chosen from the list again, the scanner found replaces it.
+    sources()->setCurrentIndex(0);
+    group().ok();
+    EXPECT_EQ(t->settings.ScanSourceName, kTestScannerModel);
+    openAndWaitForSources();
+    EXPECT_EQ(listed(), QStringList({kTestScannerModel, kTestScannerModel}));
+}
+
+// Without the scanner library the list holds the saved scanner alone.
+TEST(ScanningGroupWithoutLibrary, OkKeepsTheSavedScanner)
+{
+    TestEnv env;
+    TestContext t{env};
+    t->settings.ScanSourceName = kTestScannerModel;
+    QWidget dialog;
+    for (const char* name : {"chb_ShowTwainSource", "chb_UseScanDPI"}) (new QCheckBox(&dialog))->setObjectName(name);
+    (new QComboBox(&dialog))->setObjectName("cbTwainSource");
+    (new QLineEdit(&dialog))->setObjectName("eScanDPI");
+    (new QToolButton(&dialog))->setObjectName("sb_TestScan");
+    twain::TwainComponent missing(twain::vlApplicationIdentity(QString()), "/nonexistent/libsane.so.1");
+    ScanningGroup group(*t, missing, dialog, [](const QString& text) { return text.toInt(); });
+
+    group.open();
+    auto* sources = dialog.findChild<QComboBox*>("cbTwainSource");
+    EXPECT_EQ(sources->count(), 1);
+    EXPECT_EQ(sources->currentText(), kTestScannerModel);
+    group.ok();
+    EXPECT_EQ(t->settings.ScanSourceName, kTestScannerModel);
+    EXPECT_FALSE(QFile::exists(env.appDir() + "events.log")) << "nothing changed";
 }
 
 TEST_F(ScanningGroupTest, OkStoresTheGroupAndRecordsWhatChanged)

@@ -1,13 +1,18 @@
 #include "scanning/twain_component.h"
 
 #include "scanning/capability_table.h"
+#include "scanning/source_list.h"
 
 #include "test_scanner.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace vl;
 using namespace vl::twain;
@@ -120,7 +125,7 @@ TEST_F(TwainComponentTest, AFeederBatchDeliversEveryPageThenDisablesTheSource)
     QSignalSpy finished(twain.get(), &TwainComponent::acquireFinished);
     QSignalSpy cancelled(twain.get(), &TwainComponent::acquireCancelled);
 
-    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(twain->EnableSource(0, false));
     EXPECT_TRUE(twain->SourceEnabled(0));
     TwValue value;
     EXPECT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::XResolution, value), CapResult::InvalidState)
@@ -136,7 +141,7 @@ TEST_F(TwainComponentTest, AFeederBatchDeliversEveryPageThenDisablesTheSource)
 
     // The flatbed gives one page per acquisition.
     ASSERT_EQ(twain->SetOneValue(0, cap::FeederEnabled, TwValue::ofInteger(ItemType::Bool, 0)), CapResult::Success);
-    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(twain->EnableSource(0, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
     EXPECT_EQ(pages.size(), 11);
     EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
@@ -158,7 +163,7 @@ TEST_F(TwainComponentTest, TheTransferCountEndsAFeederBatchAfterThatManyPages)
     QSignalSpy pages(twain.get(), &TwainComponent::pageAcquired);
     QSignalSpy finished(twain.get(), &TwainComponent::acquireFinished);
 
-    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(twain->EnableSource(0, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
     EXPECT_EQ(pages.size(), 3);
     ASSERT_EQ(twain->GetOneValue(0, Message::GetCurrent, cap::XferCount, count), CapResult::Success);
@@ -167,7 +172,7 @@ TEST_F(TwainComponentTest, TheTransferCountEndsAFeederBatchAfterThatManyPages)
     TwCapability reset;
     reset.Cap = cap::XferCount;
     ASSERT_EQ(twain->capability(0, Message::Reset, reset), ConditionCode::Success);
-    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(twain->EnableSource(0, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
     EXPECT_EQ(pages.size(), 10) << "the seven sheets the first batch left in the feeder";
     EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
@@ -182,7 +187,7 @@ TEST_F(TwainComponentTest, DisablingDuringABatchDropsThePagesStillUnderWay)
         if (++seen == 2) twain->CloseSource(0);
     });
     QSignalSpy finished(twain.get(), &TwainComponent::acquireFinished);
-    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(twain->EnableSource(0, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen >= 2; }, 10000));
     QTest::qWait(200);
     EXPECT_EQ(seen, 2);
@@ -190,8 +195,64 @@ TEST_F(TwainComponentTest, DisablingDuringABatchDropsThePagesStillUnderWay)
     EXPECT_FALSE(twain->SourceOpen(0));
     // The device is free again.
     ASSERT_TRUE(twain->OpenSource(0));
-    ASSERT_TRUE(twain->EnableSource(0, false, false));
+    ASSERT_TRUE(twain->EnableSource(0, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+}
+
+// The batch waits once two pages wait for the window, which here takes none: a stop must reach it
+// whenever it comes, before, during or after the batch starts waiting.
+TEST_F(TwainComponentTest, DisablingWhilePagesWaitForTheWindowEndsTheBatch)
+{
+    ASSERT_TRUE(twain->OpenSource(0));
+    ASSERT_EQ(twain->SetOneValue(0, cap::FeederEnabled, TwValue::ofInteger(ItemType::Bool, 1)), CapResult::Success);
+    QSignalSpy pages(twain.get(), &TwainComponent::pageAcquired);
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_TRUE(twain->EnableSource(0, false));
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 30));
+        twain->DisableSource(0);
+        EXPECT_FALSE(twain->acquiring());
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(pages.size(), 0) << "pages under way when the source was disabled are dropped";
+}
+
+// A request that comes from the event loop while the same one waits for the device is not run twice.
+TEST_F(TwainComponentTest, AnOpenRequestedWhileTheSameOneWaitsIsRefused)
+{
+    bool second = true;
+    QTimer::singleShot(0, twain.get(), [&] { second = twain->OpenSource(0); });
+    EXPECT_TRUE(twain->OpenSource(0));
+    EXPECT_FALSE(second) << "the device is being opened already";
+    EXPECT_TRUE(twain->SourceOpen(0));
+    EXPECT_TRUE(twain->OpenSource(0)) << "once open, opening again changes nothing";
+}
+
+// A refresh keeps every source at its index, so an index held across the event loop stays right.
+TEST(SourceList, ASourceKeepsItsIndexWhenTheDevicesChange)
+{
+    const auto device = [](const char* name, const char* model) {
+        return scanning::DeviceInfo{name, "Maker", QString::fromLatin1(model), "flatbed"};
+    };
+    SourceList sources;
+    sources.update({device("a:1", "Alpha"), device("b:1", "Beta")});
+    sources.update({device("c:1", "Gamma"), device("b:1", "Beta")});  // a gone, c new, order changed
+    ASSERT_EQ(sources.size(), 3);
+    EXPECT_EQ(sources.deviceName(0), "a:1");
+    EXPECT_FALSE(sources.present(0));
+    EXPECT_EQ(sources.identity(0).ProductName, "Alpha");
+    EXPECT_EQ(sources.deviceName(1), "b:1");
+    EXPECT_TRUE(sources.present(1));
+    EXPECT_EQ(sources.deviceName(2), "c:1");
+    EXPECT_EQ(sources.identity(2).Info, "c:1");
+
+    sources.update({});  // nothing found: nothing moves, nothing is present
+    EXPECT_EQ(sources.size(), 3);
+    EXPECT_FALSE(sources.present(1));
+    sources.update({device("a:1", "Alpha")});  // back in its place
+    EXPECT_TRUE(sources.present(0));
+    EXPECT_EQ(sources.indexOf("c:1"), 2);
+    EXPECT_EQ(sources.deviceName(3), QByteArray()) << "out of range";
+    EXPECT_EQ(sources.deviceName(-1), QByteArray());
 }
 
 // A device that fails while reading, a jammed feeder, a page of no lines: each ends the acquisition as a
@@ -215,7 +276,7 @@ TEST_F(TwainComponentTest, DeviceFailuresEndTheAcquisitionAsACancelRequest)
         setOption(0, "read-return-value", c.readReturns);
         QSignalSpy pages(twain.get(), &TwainComponent::pageAcquired);
         QSignalSpy cancelled(twain.get(), &TwainComponent::acquireCancelled);
-        ASSERT_TRUE(twain->EnableSource(0, false, false));
+        ASSERT_TRUE(twain->EnableSource(0, false));
         ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.size() == 1; }, 10000));
         EXPECT_EQ(pages.size(), 0);
         EXPECT_EQ(logged, QStringList{c.logged});
