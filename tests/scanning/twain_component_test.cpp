@@ -223,6 +223,7 @@ TEST_F(TwainComponentTest, AnOpenRequestedWhileTheSameOneWaitsIsRefused)
     QTimer::singleShot(0, twain.get(), [&] { second = twain->OpenSource(0); });
     EXPECT_TRUE(twain->OpenSource(0));
     EXPECT_FALSE(second) << "the device is being opened already";
+    EXPECT_TRUE(logged.isEmpty()) << "the device was asked once: " << logged.join('\n').toStdString();
     EXPECT_TRUE(twain->SourceOpen(0));
     EXPECT_TRUE(twain->OpenSource(0)) << "once open, opening again changes nothing";
 }
