@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 using namespace vl::twain;
@@ -95,6 +96,8 @@ TEST(ConsoleText, TextsBecomeValuesOfTheCapabilitysItemType)
         {0x0001, ItemType::Int16, "12x", TwValue::ofInteger(ItemType::Int16, 0)},
         {cap::XResolution, ItemType::Fix32, " 300.5", fix(300.5)},
         {cap::XResolution, ItemType::Fix32, "abc", fix(0)},
+        {cap::XResolution, ItemType::Fix32, "nan", fix(0)},
+        {cap::XResolution, ItemType::Fix32, "inf", fix(0)},
         {0x1109, ItemType::Str32, QString(40, 'h'), TwValue::ofString(ItemType::Str32, QByteArray(33, 'h'))},
         {0x1114, ItemType::Frame, "1 2 3 4", TwValue(ItemType::Frame)},
     };
@@ -105,6 +108,14 @@ TEST(ConsoleText, TextsBecomeValuesOfTheCapabilitysItemType)
     EXPECT_EQ(author.bytes().size(), 130);
     EXPECT_EQ(author.toText(), QByteArray(129, 'a'));
     EXPECT_EQ(valueFromText(0x1001, ItemType::Str255, "short", kEnglish).bytes(), QByteArray("short") + QByteArray(251, '\0'));
+}
+
+TEST(Fix32, NumbersOutsideItsScaleAreHeldAtItsEndsAndNotANumberIsZero)
+{
+    EXPECT_EQ(Fix32::fromDouble(-1.5), (Fix32{-2, 0x8000}));
+    EXPECT_EQ(Fix32::fromDouble(1e9), (Fix32{32767, 0xFFFF}));
+    EXPECT_EQ(Fix32::fromDouble(-std::numeric_limits<double>::infinity()), (Fix32{-32768, 0}));
+    EXPECT_EQ(Fix32::fromDouble(std::numeric_limits<double>::quiet_NaN()), Fix32{});
 }
 
 TEST(ConsoleText, RangeNumbersFollowTheLocalesSeparator)
