@@ -78,7 +78,6 @@ void UploadPage::NextClick()
 {
     m_ctx.window.playClickSound();
     m_scanPage.toggleFullWindow(false);
-    ContactEmails.clear();
     ContactEmails = askContactEmails(m_ctx);
     try {
         Log_Event(m_ctx, Event::ScanNext);

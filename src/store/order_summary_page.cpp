@@ -94,7 +94,6 @@ void OrderSummaryPage::LoadShipping_8()
     m_header.pieces->setText(piecesLabelText(m_state.totals.pieces));
     m_header.subTotal->setText(subTotalLabelText(m_state.totals.subTotal, separator));
     m_billing->setRowCount(0);
-    m_state.shippingTotal = Money{};
 
     m_state.shippingTotal = applyShipping(m_state.items, m_state.rules, m_state.totals.subTotal);
     const QVector<BillingRow> rows = billingRows(m_state.items, m_state.totals.subTotal, m_state.shippingTotal, separator);

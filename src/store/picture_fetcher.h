@@ -54,7 +54,6 @@ public:
 
     // Stops a running fetchAll: transfers in flight are dropped, nothing more is delivered.
     void abort();
-    bool running() const { return m_running; }
 
     // How many connections the last fetchAll had to open (fewer than pictures: they were reused).
     long connectionsOpened() const { return m_connectionsOpened; }

@@ -24,7 +24,6 @@ public:
 
     StoreState& state() { return m_state; }
     SuppliesPage& supplies() { return *m_supplies; }
-    OrderSummaryPage& summary() { return *m_summary; }
 
 private:
     // Declared in the order they are built; destroyed in reverse, so the state outlives its pages.

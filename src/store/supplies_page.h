@@ -53,10 +53,7 @@ public:
     void CancelClick();
     void NextClick();
 
-    // True while the pictures of an opening are being fetched.
-    bool loading() const { return m_loading; }
     PictureFetcher& pictureFetcher() { return *m_fetcher; }
-    const QVector<ItemTile>& tiles() const { return m_tiles; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,7 +83,7 @@ private:
     QPointer<QWidget> m_contents;  // the scroll box's inside, where the tiles live
     QVector<ItemTile> m_tiles;
     std::unique_ptr<PictureFetcher> m_fetcher;
-    bool m_loading = false;
+    bool m_loading = false;  // while an opening fetches its pictures: a second opening and Next wait
     bool m_checking = false;  // the check moves the focus itself: those leavings are not checked
 };
 
