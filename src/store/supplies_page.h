@@ -83,7 +83,7 @@ private:
     QPointer<QWidget> m_contents;  // the scroll box's inside, where the tiles live
     QVector<ItemTile> m_tiles;
     std::unique_ptr<PictureFetcher> m_fetcher;
-    bool m_loading = false;  // while an opening fetches its pictures: a second opening and Next wait
+    bool m_loading = false;  // while an opening fetches its pictures: a second opening and Next do nothing
     bool m_checking = false;  // the check moves the focus itself: those leavings are not checked
 };
 
