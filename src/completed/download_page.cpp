@@ -273,8 +273,7 @@ bool DownloadPage::downloadFile(const TProject_Data& project, const QString& ser
 
 void DownloadPage::restoreWindow()
 {
-    QWidget& window = m_host.hostWidget();
-    if (window.isMinimized()) window.showNormal();
+    m_host.bringForward();
 }
 
 void DownloadPage::Burn2Click()

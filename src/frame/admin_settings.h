@@ -33,7 +33,7 @@ enum class AdminOkResult { Saved, FolderMissing, NameMissing };
 //  - `sendDetails` sends the funeral home's details to the service (after SaveSettings).
 // Stops at the first failed check with nothing stored. An interval box that does not hold a decimal
 // integer raises VlError after the earlier values were stored in memory and before anything is
-// written. Records event 34 when saved.
+// written. Records Event::SettingsSaved when saved.
 AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& fields, const std::function<void()>& scanningOk,
                            const std::function<bool()>& sendDetails);
 

@@ -9,9 +9,9 @@
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "gui/modal_run.h"
-#include "gui/theme_preview_names.h"
 #include "imaging/screen_capture.h"
 #include "service/bug_report_routine.h"
+#include "themes/theme_preview_names.h"
 #include "transfer/context_transfer.h"
 #include "transfer/ftp_jobs.h"
 

@@ -40,6 +40,7 @@ public:
     bool runRoutine(const QString& name) override;
     void showPage(const QString& pageName) override;
     QString activePageName() const override;
+    void bringForward() override;
     QWidget* page(const QString& pageName) const override;
     void relayout() override { FormResize(); }
     FrameGeometry frameGeometry() const override;
@@ -58,7 +59,6 @@ public:
 
     // The named messages of the other programs (VL, VLTrayCalled, VLTrayCalled_Burn, VLTrayCalled_Print).
     void MainWindowProc(const QString& message);
-    void bringForward();
 
     // Set, it makes the window's first show start a scan (later shows, restores included, do not).
     bool ScanOnShow = false;

@@ -28,7 +28,7 @@ public:
     VelloraProgram(const VelloraProgram&) = delete;
     VelloraProgram& operator=(const VelloraProgram&) = delete;
 
-    // From event 1 to acting on the start request; `arguments` excludes the program's path. Errors
+    // From Event::ProgramStarted to acting on the start request; `arguments` excludes the program's path. Errors
     // that the steps do not handle themselves leave here.
     void start(const QStringList& arguments);
 

@@ -31,6 +31,9 @@ public:
     virtual QString activePageName() const = 0;
     // Makes a page the active one and runs the page-change handling.
     virtual void showPage(const QString& pageName) = 0;
+    // Raises and activates the window; a minimised one first comes back as it was before it was
+    // minimised (a maximised window comes back maximised).
+    virtual void bringForward() = 0;
 
     // Named routines: the click handlers and the routines the start-up and messages call.
     virtual void setRoutine(const QString& name, std::function<void()> routine) = 0;

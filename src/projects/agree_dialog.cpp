@@ -55,16 +55,16 @@ TfAgreeDialog::TfAgreeDialog(AppContext& ctx, QWidget* parent) : QDialog(parent)
         const char* caption;
         bool accepts;
     } buttons[] = {{"btn_Disagree", "I Disagree", false}, {"btn_Agree", "I Agree", true}};
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(QLatin1String(spec.caption), this);
-        button->setObjectName(QLatin1String(spec.name));
+    for (const auto& entry : buttons) {
+        auto* button = new QPushButton(QLatin1String(entry.caption), this);
+        button->setObjectName(QLatin1String(entry.name));
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
         button->setAutoDefault(false);  // Enter accepts nothing: only a click on "I Agree" does
         button->setGeometry(QRect(QPoint(left, buttonTop), kButtonSize));
         left -= kButtonSize.width() + kButtonGap;
-        const bool accepts = spec.accepts;
+        const bool accepts = entry.accepts;
         connect(button, &QPushButton::clicked, this, [this, accepts] {
             m_ctx.window.playClickSound();
             if (accepts)

@@ -2,6 +2,7 @@
 
 #include "new_tribute_rules.h"
 
+#include "gui/placeholder_title.h"
 #include "imaging/thumb_strip.h"
 
 #include <QCheckBox>
@@ -57,11 +58,6 @@ QToolButton* pickerButton(const char* name, QWidget* panel)
     button->setText(QStringLiteral("..."));
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-void removePlaceholderTitle(QWidget* panel)
-{
-    for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
 }
 
 } // namespace

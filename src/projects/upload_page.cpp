@@ -13,6 +13,7 @@
 #include "gui/main_pages.h"
 #include "gui/modal_run.h"
 #include "gui/page_host.h"
+#include "gui/placeholder_title.h"
 #include "imaging/scan_page.h"
 #include "platform/vl_error.h"
 #include "transfer/context_transfer.h"
@@ -32,11 +33,6 @@ constexpr int kGap = 2;
 constexpr int kMainDirHeight = 68;
 constexpr int kPhotosListHeight = 101;
 constexpr int kMemoHeight = 83;
-
-void removePlaceholderTitle(QWidget* panel)
-{
-    for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
-}
 
 } // namespace
 
@@ -123,7 +119,7 @@ SubmissionWindow UploadPage::submissionWindow()
         env.timings = transferTimings;
         return FTPJob_UploadFolder(env, local, remote, host, user, password);
     };
-    window.restoreWindow = [this] { restoreMainWindow(); };
+    window.restoreWindow = [this] { m_host.bringForward(); };
     window.showStartPage = [this] { m_host.showPage(page_names::kStart); };
     return window;
 }
@@ -133,15 +129,6 @@ bool UploadPage::askAgreement()
     TfAgreeDialog dialog(m_ctx, &m_host.hostWidget());
     dialog.load(QUrl(m_ctx.settings.ServiceBaseUrl + QStringLiteral("ClientAgreement.htm")));
     return runModal(m_ctx, dialog) == QDialog::Accepted;
-}
-
-void UploadPage::restoreMainWindow()
-{
-    QWidget& main = m_host.hostWidget();
-    if (!main.isMinimized()) return;
-    main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
-    main.show();
-    main.activateWindow();
 }
 
 UploadPage& installUploadPage(AppContext& ctx, PageHost& host)

@@ -51,7 +51,6 @@ private:
     void pointListsAtProject();
     SubmissionWindow submissionWindow();
     bool askAgreement();
-    void restoreMainWindow();
 
     AppContext& m_ctx;
     PageHost& m_host;

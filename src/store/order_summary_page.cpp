@@ -9,11 +9,11 @@
 #include "gui/busy_cursor.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
+#include "gui/placeholder_title.h"
 #include "service/order_routine.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QScopedValueRollback>
 #include <QTableWidget>
 
@@ -53,9 +53,8 @@ OrderSummaryPage::OrderSummaryPage(AppContext& ctx, PageHost& host, StoreState& 
 
 void OrderSummaryPage::buildContents()
 {
-    // The page's placeholder title makes room for the real contents.
-    qDeleteAll(m_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    m_header = StoreHeader::build(m_panel, 8);
+    removePlaceholderTitle(m_panel);
+    m_header = StoreHeader::build(m_panel, StorePage::OrderSummary);
 
     m_billing = new QTableWidget(0, int(std::size(kColumns)), m_panel);
     m_billing->setObjectName(QStringLiteral("lv_Billing"));
@@ -89,7 +88,7 @@ void OrderSummaryPage::layoutParts()
 
 void OrderSummaryPage::LoadShipping_8()
 {
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = decimalSeparator();
     m_billingNote->setText(kBillingNote);
     m_header.pieces->setText(piecesLabelText(m_state.totals.pieces));
     m_header.subTotal->setText(subTotalLabelText(m_state.totals.subTotal, separator));
@@ -126,7 +125,7 @@ void OrderSummaryPage::SubmitClick()
         Log_Event(m_ctx, Event::OrderSubmitted);
         m_ctx.dialogs->info(QStringLiteral("Order Submitted!"));
         m_host.showPage(page_names::kStart);
-        if (QWidget& main = m_host.hostWidget(); main.isMinimized()) main.showNormal();
+        m_host.bringForward();
     } catch (const std::exception& e) {
         Log_Event(m_ctx, Event::OrderFailed);
         LogIt(m_ctx, e);

@@ -2,6 +2,8 @@
 
 #include "platform/vl_error.h"
 
+#include <QLocale>
+
 namespace vl {
 
 namespace {
@@ -51,6 +53,11 @@ Money applyShipping(QVector<TdbItem>& items, const QVector<TdbShipping>& rules, 
     }
     fitting(checkedSum(subTotal, total));
     return total;
+}
+
+QString decimalSeparator()
+{
+    return QLocale::system().decimalPoint();
 }
 
 QString piecesLabelText(qint64 pieces)

@@ -10,6 +10,9 @@
 
 namespace vl {
 
+// The separator prices are read from the service's lines and shown with: the system's decimal point.
+QString decimalSeparator();
+
 // The order's running state: pieces ordered (the sum of the quantities) and the sub-total.
 struct OrderTotals {
     qint64 pieces = 0;

@@ -2,6 +2,8 @@
 
 #include "picture_decode.h"
 
+#include "platform/curl_init.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -9,7 +11,6 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,12 +22,6 @@ constexpr long kPollMs = 100;
 constexpr long kConnectTimeoutS = 20;
 constexpr long kStallTimeS = 60;  // a server that sends nothing for so long is given up
 constexpr long kMaxRedirections = 5;
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 QString megabytes(qint64 bytes)
 {

@@ -22,9 +22,9 @@ QLabel* headerLabel(QWidget* panel, const QString& name, const QString& text, co
 
 } // namespace
 
-StoreHeader StoreHeader::build(QWidget* panel, int pageNumber)
+StoreHeader StoreHeader::build(QWidget* panel, StorePage page)
 {
-    const QString prefix = QStringLiteral("Label_%1_").arg(pageNumber);
+    const QString prefix = QStringLiteral("Label_%1_").arg(static_cast<int>(page));
     const QString figure = QStringLiteral("color: #2f4a6b; font-weight: bold; font-size: 13px;"
                                           " background: #eef2f7; border: 1px solid #b7c5d4;");
     StoreHeader header;

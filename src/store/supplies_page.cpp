@@ -17,6 +17,7 @@
 #include "gui/busy_cursor.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
+#include "gui/placeholder_title.h"
 #include "platform/vl_error.h"
 #include "service/catalogue_routines.h"
 
@@ -25,7 +26,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,11 +36,6 @@ namespace {
 
 constexpr int kMargin = 4;
 const QString kInvalidQuantity = QStringLiteral("Please enter a valid quantity!");
-
-QString decimalSeparator()
-{
-    return QLocale::system().decimalPoint();
-}
 
 } // namespace
 
@@ -65,9 +60,8 @@ SuppliesPage::~SuppliesPage()
 
 void SuppliesPage::buildContents()
 {
-    // The page's placeholder title makes room for the real contents.
-    qDeleteAll(m_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    m_header = StoreHeader::build(m_panel, 7);
+    removePlaceholderTitle(m_panel);
+    m_header = StoreHeader::build(m_panel, StorePage::Supplies);
 
     m_scrollBox = new QScrollArea(m_panel);
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));

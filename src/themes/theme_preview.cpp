@@ -2,8 +2,8 @@
 
 #include "themes/theme.h"
 #include "themes/theme_player.h"
+#include "themes/theme_preview_names.h"
 
-#include "gui/theme_preview_names.h"
 #include "imaging/jpeg_file.h"
 #include "imaging/scan_page_preview.h"
 #include "platform/vl_error.h"

@@ -2,10 +2,10 @@
 
 #include "themes/theme_player.h"
 #include "themes/theme_preview.h"
+#include "themes/theme_preview_names.h"
 
 #include "base/activity_log.h"
 #include "base/app_context.h"
-#include "gui/theme_preview_names.h"
 #include "service/catalogue_routines.h"
 
 #include <QCheckBox>

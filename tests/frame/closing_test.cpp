@@ -103,11 +103,12 @@ TEST(ClosingTest, ClosingTheMainWindowEndsTheWaitingRequestAndRecordsTheCloseInT
     window.show();
 
     RawHttpServer silent;
-    for (int i = 0; i < 2; ++i) silent.queueReply({}, RawHttpServer::Timing::Never);  // the request, then event 2
+    // The request, then Event::MainWindowClosed.
+    for (int i = 0; i < 2; ++i) silent.queueReply({}, RawHttpServer::Timing::Never);
     t->settings.ServiceBaseUrl = silent.url("/");
     t->session.UserId = 7;
     t->httpClient = std::make_shared<HttpClient>();
-    installEventDelivery(*t);  // the close's event 2 is offered to the (silent) service first
+    installEventDelivery(*t);  // the close's Event::MainWindowClosed is offered to the (silent) service first
 
     QElapsedTimer sinceClose;
     qint64 closeTook = -1;

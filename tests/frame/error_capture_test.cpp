@@ -12,8 +12,8 @@
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
-#include "gui/theme_preview_names.h"
 #include "service/session_login.h"
+#include "themes/theme_preview_names.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -161,9 +161,15 @@ TEST_F(StorePagesTest, AnOrderOfThreeItemsReachesTheServiceWithItsSums)
                                  "|||Total|$120" + point + "45",
                              }));
 
+    // Minimised while the order goes out, a maximised window comes back maximised.
+    window->showMaximized();
+    window->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(window->isMinimized());
     ASSERT_TRUE(window->runRoutine(routine_names::kOrderSubmit));
     EXPECT_EQ(shown(), QStringList{"Order Submitted!"});
     EXPECT_EQ(window->activePageName(), page_names::kStart);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(events, (QList<int>{58, 60, 62}));
 
     const auto fields = service.lastRequestFields("save_order.php");

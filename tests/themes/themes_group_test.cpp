@@ -2,11 +2,11 @@
 
 #include "themes/theme_player.h"
 #include "themes/theme_preview.h"
+#include "themes/theme_preview_names.h"
 
 #include "support/test_context.h"
 #include "support/window_test_support.h"
 
-#include "gui/theme_preview_names.h"
 #include "imaging/scan_page_preview.h"
 #include "platform/vl_error.h"
 

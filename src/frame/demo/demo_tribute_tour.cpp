@@ -23,8 +23,6 @@ namespace vl {
 
 namespace {
 
-const QString kHonoree = QStringLiteral("Mary Ann Lee");
-
 // A photograph-like picture: a sky-to-meadow gradient with a caption.
 QString drawDemoPhoto(const QString& folder, const QString& name, const QColor& sky)
 {
@@ -90,7 +88,7 @@ void tourTribute(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
 
     // A new tribute, typed in and given three photographs and the obituary.
     main.runRoutine(routine_names::kStartNewTribute);
-    control<QComboBox>(main, "eName")->setEditText(kHonoree);
+    control<QComboBox>(main, "eName")->setEditText(kDemoHonoree);
     control<QDateEdit>(main, "eDeathDate")->setDate(QDate(2010, 1, 1));
     control<QLineEdit>(main, "eFamilyName")->setText(QStringLiteral("John Lee"));
     control<QPlainTextEdit>(main, "memoRequests")->setPlainText(QStringLiteral("Please use her garden photograph first.\nPlay Amazing Grace."));
@@ -116,7 +114,7 @@ void tourTribute(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
     // Back, then the project reopened by its name from a fresh New Tribute.
     main.runRoutine(routine_names::kScanBack);
     main.runRoutine(routine_names::kStartNewTribute);
-    control<QComboBox>(main, "eName")->setEditText(kHonoree);
+    control<QComboBox>(main, "eName")->setEditText(kDemoHonoree);
     DemoScreenshots::settle();
     reportFields(main);
     shots.save(main, QStringLiteral("NewTribute_reopened"));

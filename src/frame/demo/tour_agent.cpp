@@ -50,7 +50,7 @@ void tourAgent(AppContext&, TfMain& main, DemoScreenshots& shots)
     // There the user burns the tribute just downloaded: the DVD file in its project folder.
     if (auto* pages = main.findChild<TributePages*>(QStringLiteral("TributePages"));
         pages && !pages->state().CurrentTribute.Folder.isEmpty())
-        burnFromDownloadPage(main, pages->state().CurrentTribute.Folder + QLatin1String(kCompletedTributeName), shots);
+        burnFromDownloadPage(main, completedTributeFolder(pages->state().CurrentTribute.Folder), shots);
 }
 
 } // namespace vl

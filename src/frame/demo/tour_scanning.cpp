@@ -3,6 +3,7 @@
 #include "base/app_context.h"
 #include "frame/admin_dialog.h"
 #include "frame/demo/demo_screenshots.h"
+#include "frame/demo/demo_tribute_tour.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "imaging/scan_page.h"
@@ -23,7 +24,6 @@ namespace vl {
 
 namespace {
 
-const QString kHonoree = QStringLiteral("Mary Ann Lee");
 constexpr int kScanTimeoutMs = 60000;
 constexpr int kDemoDpi = 150;
 constexpr int kFeederBatchPages = 3;
@@ -84,7 +84,7 @@ void tourScanning(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
 
     // The demo tribute, reopened by its name and taken to the scan page.
     main.runRoutine(routine_names::kStartNewTribute);
-    main.findChild<QComboBox*>(QStringLiteral("eName"))->setEditText(kHonoree);
+    main.findChild<QComboBox*>(QStringLiteral("eName"))->setEditText(kDemoHonoree);
     DemoScreenshots::settle();
     main.runRoutine(routine_names::kNewTributeNext);
     if (main.activePageName() != page_names::kScan) return;

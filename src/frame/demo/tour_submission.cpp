@@ -2,6 +2,7 @@
 
 #include "base/app_context.h"
 #include "frame/demo/demo_screenshots.h"
+#include "frame/demo/demo_tribute_tour.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 
@@ -24,7 +25,6 @@ namespace vl {
 
 namespace {
 
-const QString kHonoree = QStringLiteral("Mary Ann Lee");
 const char* const kThemeIds[] = {"4", "1"};
 
 const char* outcomeName(FinishOutcome outcome)
@@ -68,7 +68,7 @@ void tourSubmission(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
 
     // The tribute reopened by its name, given its themes, and saved on the way to the scan page.
     main.runRoutine(routine_names::kStartNewTribute);
-    pages->newTribute().form().eName->setEditText(kHonoree);
+    pages->newTribute().form().eName->setEditText(kDemoHonoree);
     chooseThemes(pages->newTribute());
     main.runRoutine(routine_names::kNewTributeNext);
     DemoScreenshots::report(QStringLiteral("themes"), pages->state().CurrentTribute.Themes);

@@ -1,0 +1,15 @@
+#include "curl_init.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace vl {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace vl
