@@ -273,7 +273,7 @@ bool DownloadPage::downloadFile(const TProject_Data& project, const QString& ser
 
 void DownloadPage::restoreWindow()
 {
-    m_host.bringForward();
+    m_host.restoreIfMinimised();
 }
 
 void DownloadPage::Burn2Click()

@@ -339,7 +339,7 @@ void TfMain::layoutFooter()
     }
 }
 
-PageHost::FrameGeometry TfMain::frameGeometry() const
+PageHost::FrameGeometry TfMain::frameLayout() const
 {
     return {size(), m_statusBar->y(), m_panelForm->height(), m_footer->height(),
             footerButtonTop(m_footer->y(), m_footer->height(), kFooterButton.height())};
@@ -410,6 +410,11 @@ void TfMain::MainWindowProc(const QString& message)
     if (response.comeForward) bringForward();
     if (response.setScanOnShow) ScanOnShow = true;
     if (!response.routine.isEmpty()) runRoutine(response.routine);
+}
+
+void TfMain::restoreIfMinimised()
+{
+    if (isMinimized()) bringForward();
 }
 
 void TfMain::bringForward()

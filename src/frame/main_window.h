@@ -40,10 +40,12 @@ public:
     bool runRoutine(const QString& name) override;
     void showPage(const QString& pageName) override;
     QString activePageName() const override;
-    void bringForward() override;
+    void restoreIfMinimised() override;
+    // Raises and activates the window; a minimised one first comes back as it was before.
+    void bringForward();
     QWidget* page(const QString& pageName) const override;
     void relayout() override { FormResize(); }
-    FrameGeometry frameGeometry() const override;
+    FrameGeometry frameLayout() const override;
     void onRelayout(QObject* owner, std::function<void()> hook) override;
     void onPageChanged(QObject* owner, std::function<void()> hook) override;
 

@@ -31,9 +31,9 @@ public:
     virtual QString activePageName() const = 0;
     // Makes a page the active one and runs the page-change handling.
     virtual void showPage(const QString& pageName) = 0;
-    // Raises and activates the window; a minimised one first comes back as it was before it was
-    // minimised (a maximised window comes back maximised).
-    virtual void bringForward() = 0;
+    // After long work: a minimised window comes back as it was before it was minimised (a maximised
+    // window comes back maximised), raised and active. A window on screen is left where it is.
+    virtual void restoreIfMinimised() = 0;
 
     // Named routines: the click handlers and the routines the start-up and messages call.
     virtual void setRoutine(const QString& name, std::function<void()> routine) = 0;
@@ -42,7 +42,7 @@ public:
 
     // Lays out the whole window again (the window's resize handling).
     virtual void relayout() = 0;
-    virtual FrameGeometry frameGeometry() const = 0;
+    virtual FrameGeometry frameLayout() const = 0;
 
     // Hooks a page registers; each lives as long as `owner` does. "On relayout" runs at the end of every
     // layout of the window, "on page changed" at the end of every page change.

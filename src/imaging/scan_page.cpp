@@ -8,6 +8,7 @@
 #include "gui/form_layout.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
+#include "gui/placeholder_title.h"
 #include "gui/widget_fill.h"
 #include "platform/vl_error.h"
 
@@ -57,7 +58,7 @@ ScanPage::ScanPage(AppContext& ctx, PageHost& host, std::function<QString()> pro
 
 void ScanPage::layoutInWindow()
 {
-    const PageHost::FrameGeometry frame = m_host.frameGeometry();
+    const PageHost::FrameGeometry frame = m_host.frameLayout();
     const bool fullWindow = isFullWindow();
     if (fullWindow) {
         const int width = frame.window.width();
@@ -91,8 +92,7 @@ ScanPage::~ScanPage()
 
 void ScanPage::buildContents()
 {
-    // The page's placeholder title makes room for the real contents.
-    qDeleteAll(m_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    removePlaceholderTitle(m_panel);
 
     m_caption = new QLabel(m_panel);
     m_caption->setObjectName(QStringLiteral("Label_Dir"));

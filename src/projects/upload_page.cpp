@@ -119,7 +119,7 @@ SubmissionWindow UploadPage::submissionWindow()
         env.timings = transferTimings;
         return FTPJob_UploadFolder(env, local, remote, host, user, password);
     };
-    window.restoreWindow = [this] { m_host.bringForward(); };
+    window.restoreWindow = [this] { m_host.restoreIfMinimised(); };
     window.showStartPage = [this] { m_host.showPage(page_names::kStart); };
     return window;
 }

@@ -1,6 +1,7 @@
 #include "curl_post.h"
 
 #include "platform/blocking_call.h"
+#include "platform/curl_init.h"
 
 #include <QList>
 #include <QString>
@@ -15,12 +16,6 @@
 namespace vl::curl {
 
 namespace {
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 using Clock = std::chrono::steady_clock;
 

@@ -125,7 +125,7 @@ void OrderSummaryPage::SubmitClick()
         Log_Event(m_ctx, Event::OrderSubmitted);
         m_ctx.dialogs->info(QStringLiteral("Order Submitted!"));
         m_host.showPage(page_names::kStart);
-        m_host.bringForward();
+        m_host.restoreIfMinimised();
     } catch (const std::exception& e) {
         Log_Event(m_ctx, Event::OrderFailed);
         LogIt(m_ctx, e);

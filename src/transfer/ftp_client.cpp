@@ -2,6 +2,7 @@
 
 #include "ftp_address.h"
 #include "platform/blocking_call.h"
+#include "platform/curl_init.h"
 
 #include <QByteArrayList>
 #include <QFile>
@@ -33,12 +34,6 @@ qint64 steadyMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void ensureCurlInitialised()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct FileCloser {
@@ -82,7 +77,7 @@ class FtpClient::Curl {
 public:
     Curl()
     {
-        ensureCurlInitialised();
+        initCurlOnce();
         multi = curl_multi_init();
         easy = curl_easy_init();
         // A fresh login replaces the cached session instead of keeping both.
