@@ -1,5 +1,6 @@
 #include "agent_window.h"
 
+#include "system_tray.h"
 #include "tray_texts.h"
 
 #include "base/app_context.h"
@@ -79,10 +80,10 @@ void TfVLAgent::buildMenu()
     m_recentProjects->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     connect(m_recentProjects, &QMenu::triggered, this, [this](QAction* item) { m_watch.RecentProjects1Click(*item); });
     QAction* checkAndDownload = addItem(QStringLiteral("CheckProjects1"), QStringLiteral("Check and Download Projects"));
-    checkAndDownload->setIcon(QIcon(artwork_files::trayIcon(m_ctx.executableDir, 2)));
+    checkAndDownload->setIcon(trayPicture(m_ctx.executableDir, TrayIcon::Downloading));
     connect(checkAndDownload, &QAction::triggered, this, [this] { m_watch.CheckProjects1Click(CheckMode::Download); });
     QAction* checkOnly = addItem(QStringLiteral("justcheck1"), QStringLiteral("Check Projects"));
-    checkOnly->setIcon(QIcon(artwork_files::trayIcon(m_ctx.executableDir, 1)));
+    checkOnly->setIcon(trayPicture(m_ctx.executableDir, TrayIcon::Checking));
     connect(checkOnly, &QAction::triggered, this, [this] {
         try {
             m_watch.CheckProjects1Click(CheckMode::CheckOnly);

@@ -6,7 +6,6 @@
 #include "base/activity_log.h"
 #include "base/app_context.h"
 #include "base/program_files.h"
-#include "gui/artwork_files.h"
 #include "gui/guarded_application.h"
 #include "gui/qt_dialogs.h"
 #include "platform/instance_lock.h"
@@ -17,13 +16,6 @@
 using namespace vl;
 
 namespace {
-
-QVector<QIcon> trayIcons(const QString& appDir)
-{
-    QVector<QIcon> icons;
-    for (int number = 0; number < 4; ++number) icons << QIcon(artwork_files::trayIcon(appDir, number));
-    return icons;
-}
 
 int runAgent(GuardedApplication& app, AppContext& ctx)
 {
@@ -37,7 +29,7 @@ int runAgent(GuardedApplication& app, AppContext& ctx)
     ctx.dialogs = std::make_unique<QtDialogs>(tray_texts::kAgentTitle);
     ctx.httpClient = std::make_shared<HttpClient>();
 
-    SystemTray tray(trayIcons(ctx.executableDir));
+    SystemTray tray(ctx.executableDir);
     TfVLAgent agent(ctx, tray);
     QObject::connect(&agent, &TfVLAgent::closed, &app, &QCoreApplication::quit);
     if (const QString shots = qEnvironmentVariable("VELLORA_DEMO_SCREENSHOTS"); !shots.isEmpty())

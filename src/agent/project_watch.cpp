@@ -65,7 +65,7 @@ void ProjectWatch::CheckProjects1Click(CheckMode mode)
     reloadCheckSettings(m_ctx, m_settings);
     armCheckTimer(m_checkTimer, m_settings.CheckInterval);
 
-    m_tray.setIcon(1);
+    m_tray.setIcon(TrayIcon::Checking);
     m_tray.setToolTip(tray_texts::kChecking);
     bool allGood = true;
     bool keepToolTip = false;
@@ -116,7 +116,7 @@ void ProjectWatch::CheckProjects1Click(CheckMode mode)
 
     if (!announced && allGood) announceFinished();
     m_state.Busy = false;
-    m_tray.setIcon(0);
+    m_tray.setIcon(TrayIcon::Idle);
     if (!keepToolTip) m_tray.setToolTip(tray_texts::kAgentTitle);
 }
 
@@ -126,7 +126,7 @@ ProjectWatch::Outcome ProjectWatch::download(const CompletedFile& file, const QS
     const bool video = file.isVideo == 1;
     try {
         QDir().mkpath(QFileInfo(localPath).absolutePath());
-        m_tray.setIcon(2);
+        m_tray.setIcon(TrayIcon::Downloading);
         m_tray.setToolTip(tray_texts::downloadingToolTip(projectName, localPath));
         BusyCursor busy(m_ctx);
         m_ctx.transfer = downloadRegime;
@@ -138,16 +138,16 @@ ProjectWatch::Outcome ProjectWatch::download(const CompletedFile& file, const QS
                                 account.AccountFtpAddress, account.AccountFtpUser, account.AccountFtpPassword);
         if (!downloaded) {
             Log_Event(m_ctx, video ? Event::DvdDownloadFailed : Event::ArtworkDownloadFailed);
-            m_tray.setIcon(0);
+            m_tray.setIcon(TrayIcon::Idle);
             return Outcome::Failed;
         }
         Log_Event(m_ctx, video ? Event::DvdDownloaded : Event::ArtworkDownloaded);
         SaveProjectDownload_db(m_ctx, file.projectId, file.fileId, file.isVideo, file.isCaseCover);
-        m_tray.setIcon(3);
+        m_tray.setIcon(TrayIcon::DownloadDone);
         return Outcome::Downloaded;
     } catch (const std::exception& error) {
         LogIt(m_ctx, error);
-        m_tray.setIcon(0);
+        m_tray.setIcon(TrayIcon::Idle);
         return Outcome::Raised;
     }
 }
@@ -168,7 +168,7 @@ void ProjectWatch::announceFinished()
 void ProjectWatch::endOfWork()
 {
     m_state.Busy = false;
-    m_tray.setIcon(0);
+    m_tray.setIcon(TrayIcon::Idle);
     m_tray.setToolTip(tray_texts::kAgentTitle);
 }
 

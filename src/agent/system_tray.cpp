@@ -2,13 +2,22 @@
 
 #include "tray_texts.h"
 
+#include "gui/artwork_files.h"
+
 #include <QSystemTrayIcon>
 
 namespace vl {
 
-SystemTray::SystemTray(QVector<QIcon> icons, QObject* parent)
-    : QObject(parent), m_icons(std::move(icons)), m_icon(new QSystemTrayIcon(this))
+QIcon trayPicture(const QString& appDir, TrayIcon icon)
 {
+    // The pictures are numbered in the order of the enumeration.
+    return QIcon(artwork_files::trayIcon(appDir, static_cast<int>(icon)));
+}
+
+SystemTray::SystemTray(const QString& appDir, QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this))
+{
+    for (const TrayIcon icon : {TrayIcon::Idle, TrayIcon::Checking, TrayIcon::Downloading, TrayIcon::DownloadDone})
+        m_pictures.insert(icon, trayPicture(appDir, icon));
     m_icon->setObjectName(QStringLiteral("TrayIcon1"));
     m_balloonTime.setSingleShot(true);
     connect(&m_balloonTime, &QTimer::timeout, this, [this] { onBalloonTimedOut(); });
@@ -16,16 +25,16 @@ SystemTray::SystemTray(QVector<QIcon> icons, QObject* parent)
         m_balloonTime.stop();
         onBalloonClicked();
     });
-    setIcon(0);
+    setIcon(TrayIcon::Idle);
     setToolTip(tray_texts::kAgentTitle);
     m_icon->show();
 }
 
 SystemTray::~SystemTray() = default;
 
-void SystemTray::setIcon(int number)
+void SystemTray::setIcon(TrayIcon icon)
 {
-    if (number >= 0 && number < m_icons.size()) m_icon->setIcon(m_icons[number]);
+    m_icon->setIcon(m_pictures.value(icon));
 }
 
 void SystemTray::setToolTip(const QString& text)

@@ -89,7 +89,7 @@ ThemeDownload::Fetch ThemeDownload::fetchUnlessPresent(const QString& serverFold
 void ThemeDownload::reset()
 {
     m_state.Busy = false;
-    m_tray.setIcon(0);
+    m_tray.setIcon(TrayIcon::Idle);
     m_tray.setToolTip(tray_texts::kAgentTitle);
 }
 

@@ -78,9 +78,9 @@ QString programDataFolder(const QString& programFolder)
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || userMayWrite(st, native)) return folder;
     const QString own = userDataFolder();
-    // The logs and settings are the user's own business: a folder we create is private.
-    if (!QFileInfo::exists(own) && QDir().mkpath(own))
-        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The logs and settings are the user's own business. A folder that is not ours is still the one
+    // asked for: writing there fails plainly, rather than scattering the files somewhere else.
+    ensurePrivateFolder(own);
     return own;
 }
 

@@ -26,7 +26,8 @@ QString autostartDir();
 // folder the user copied), else the per-user program-data folder, since an installed program folder
 // belongs to the system. Judged by the folder's permission bits, so a folder nobody may write to counts
 // as installed even for root. The per-user folder is <config home>/data/ under VELLORA_CONFIG_HOME (tests
-// and demos), else $XDG_DATA_HOME/vellora/ (~/.local/share/vellora/); it is created private when missing.
+// and demos), else $XDG_DATA_HOME/vellora/ (~/.local/share/vellora/); it is created private when missing,
+// and closed to others when it is ours but open.
 // A program folder that does not exist (yet) is taken as it is.
 QString programDataFolder(const QString& programFolder);
 

@@ -8,13 +8,15 @@ class QMenu;
 
 namespace vl {
 
+// What the agent is doing, as its tray icon shows it.
+enum class TrayIcon { Idle, Checking, Downloading, DownloadDone };
+
 // The program's icon in the desktop's notification area, with its menu, tooltip and balloons.
 class Tray {
 public:
     virtual ~Tray() = default;
 
-    // The icon by number: 0 idle, 1 checking, 2 downloading, 3 download done.
-    virtual void setIcon(int number) = 0;
+    virtual void setIcon(TrayIcon icon) = 0;
     // The tooltip as given: at most 127 characters, "|" where a line break is meant.
     virtual void setToolTip(const QString& text) = 0;
     // A balloon with the information icon, shown for `seconds`; title at most 63 characters, text at

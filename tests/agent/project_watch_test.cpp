@@ -65,7 +65,7 @@ TEST_F(ProjectWatchTest, CheckAndDownloadFetchesEveryWaitingFileReportsItAndRepe
     EXPECT_EQ(tray.balloons[0].seconds, 50);
     EXPECT_TRUE(state.FinishedNoticePending);
     EXPECT_EQ(state.LastIsVideo, 0) << "the artwork came last";
-    EXPECT_EQ(tray.icons.last(), 0);
+    EXPECT_EQ(tray.icons.last(), TrayIcon::Idle);
     EXPECT_FALSE(state.Busy);
 
     watch->Timer2Timer();

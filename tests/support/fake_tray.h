@@ -17,12 +17,12 @@ public:
         int seconds = 0;
     };
 
-    QVector<int> icons;
+    QVector<TrayIcon> icons;
     QStringList toolTips;
     QVector<Balloon> balloons;
     QMenu* menu = nullptr;
 
-    void setIcon(int number) override { icons << number; }
+    void setIcon(TrayIcon icon) override { icons << icon; }
     void setToolTip(const QString& text) override { toolTips << text; }
     void showBalloon(const QString& title, const QString& text, int seconds) override
     {
