@@ -14,7 +14,10 @@ struct ProgramPolicy {
     // Events are recorded at all (the agent stops recording while it shuts down).
     bool recordEvents = true;
 
-    static ProgramPolicy agent() { return {true, true, true, true}; }
+    static ProgramPolicy agent()
+    {
+        return {.swallowLogFailures = true, .quietRequests = true, .deliverWithoutLogin = true, .recordEvents = true};
+    }
 };
 
 } // namespace vl
