@@ -18,7 +18,7 @@ LaunchRegistration launchRegistrationFrom(const Registry& registry)
             path + QLatin1String(program_names::kMain)};
 }
 
-bool RegistrerIt(const Registry& registry, StillImage& stillImage)
+void RegistrerIt(const Registry& registry, StillImage& stillImage)
 {
     try {
         const LaunchRegistration registration = launchRegistrationFrom(registry);
@@ -26,7 +26,6 @@ bool RegistrerIt(const Registry& registry, StillImage& stillImage)
     } catch (const VlError&) {
         // Not registered: the main program writes the versions before it starts this tool.
     }
-    return false;
 }
 
 } // namespace vl

@@ -19,7 +19,7 @@ struct LaunchRegistration {
 LaunchRegistration launchRegistrationFrom(const Registry& registry);
 
 // Registers the main program with the still-image service. Missing versions end it without a
-// registration; a failing service is not reported. The outcome is not used: always false.
-bool RegistrerIt(const Registry& registry, StillImage& stillImage);
+// registration; a failing service is not reported.
+void RegistrerIt(const Registry& registry, StillImage& stillImage);
 
 } // namespace vl

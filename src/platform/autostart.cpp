@@ -27,25 +27,6 @@ QString escapedEntryValue(const QString& value)
     return out;
 }
 
-QString unescapedEntryValue(const QString& value)
-{
-    QString out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        switch (value[++i].unicode()) {
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 's': out += QLatin1Char(' '); break;
-        default: out += value[i];
-        }
-    }
-    return out;
-}
-
 // One Exec argument: always quoted, with the four characters that stay special inside quotes
 // escaped, and "%" doubled (a single one would start a field code).
 QString quotedExecArgument(const QString& argument)
@@ -65,36 +46,6 @@ QString execLine(const QStringList& command)
     QStringList quoted;
     for (const QString& argument : command) quoted << quotedExecArgument(argument);
     return quoted.join(QLatin1Char(' '));
-}
-
-// The Exec line's arguments: blanks separate, "..." groups with "\\" escaping, "%%" is "%".
-QStringList execArguments(const QString& line)
-{
-    QStringList arguments;
-    QString current;
-    bool inArgument = false;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (!inQuotes && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
-            if (inArgument) arguments << current;
-            current.clear();
-            inArgument = false;
-            continue;
-        }
-        inArgument = true;
-        if (c == QLatin1Char('"')) {
-            inQuotes = !inQuotes;
-        } else if (inQuotes && c == QLatin1Char('\\') && i + 1 < line.size()) {
-            current += line[++i];
-        } else if (c == QLatin1Char('%') && i + 1 < line.size() && line[i + 1] == QLatin1Char('%')) {
-            current += line[++i];
-        } else {
-            current += c;
-        }
-    }
-    if (inArgument) arguments << current;
-    return arguments;
 }
 
 } // namespace
@@ -132,22 +83,6 @@ bool Autostart::remove(const QString& name)
 bool Autostart::exists(const QString& name) const
 {
     return QFile::exists(entryPath(name));
-}
-
-QStringList Autostart::command(const QString& name) const
-{
-    QFile file(entryPath(name));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    bool inMainGroup = false;
-    while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine());
-        if (line.endsWith(QLatin1Char('\n'))) line.chop(1);
-        if (line.startsWith(QLatin1Char('[')))
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-        else if (inMainGroup && line.startsWith(QLatin1String("Exec=")))
-            return execArguments(unescapedEntryValue(line.mid(5)));
-    }
-    return {};
 }
 
 } // namespace vl

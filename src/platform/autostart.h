@@ -18,8 +18,6 @@ public:
     // Returns false when there was no such entry (not an error).
     bool remove(const QString& name);
     bool exists(const QString& name) const;
-    // The command as the session will run it; empty when there is no such entry.
-    QStringList command(const QString& name) const;
 
 private:
     QString entryPath(const QString& name) const;

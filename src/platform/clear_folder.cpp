@@ -43,8 +43,6 @@ private:
     int m_fd = -1;
 };
 
-bool removeEntry(int parent, const std::string& name);
-
 std::vector<std::string> entryNames(int folder)
 {
     std::vector<std::string> names;
@@ -116,14 +114,6 @@ bool ClearFolder(const QString& path, const QString& within)
     removeEntry(folder.fd(), last);
     struct stat info {};
     return ::fstatat(folder.fd(), last.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-}
-
-bool ClearFolder(const QString& path)
-{
-    if (path.isEmpty()) return false;
-    const QString target = absoluteClean(path);
-    if (target == QLatin1String("/")) return false;  // never the whole disk
-    return ClearFolder(target, QFileInfo(target).path());
 }
 
 } // namespace vl

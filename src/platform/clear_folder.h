@@ -11,7 +11,4 @@ namespace vl {
 // a path that did not exist counts as success.
 bool ClearFolder(const QString& path, const QString& within);
 
-// The same, with the folder that holds `path` as `within`.
-bool ClearFolder(const QString& path);
-
 } // namespace vl

@@ -10,10 +10,8 @@
 #include <QFileInfo>
 #include <QList>
 
-#include <cstring>
 #include <functional>
 #include <optional>
-
 
 namespace vl {
 

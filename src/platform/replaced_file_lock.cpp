@@ -13,10 +13,10 @@
 
 namespace vl {
 
-ReplacedFileLock::ReplacedFileLock(const QString& file, Mode mode, unsigned newLockMode)
+ReplacedFileLock::ReplacedFileLock(const QString& file, Mode mode)
 {
     const QByteArray lockFile = QFile::encodeName(file + QStringLiteral(".lock"));
-    m_fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, static_cast<mode_t>(newLockMode));
+    m_fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) throw VlError(QString::fromLocal8Bit(std::strerror(errno)));
     const int operation = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
     while (::flock(m_fd, operation) != 0) {

@@ -12,8 +12,8 @@ public:
     enum class Mode { Shared, Exclusive };
 
     // Waits for the lock. Throws VlError with the system's reason when the lock file cannot be opened
-    // (created with `newLockMode`) or locked.
-    ReplacedFileLock(const QString& file, Mode mode, unsigned newLockMode = 0600);
+    // (created private to this user) or locked.
+    ReplacedFileLock(const QString& file, Mode mode);
     ~ReplacedFileLock();
     ReplacedFileLock(const ReplacedFileLock&) = delete;
     ReplacedFileLock& operator=(const ReplacedFileLock&) = delete;

@@ -15,14 +15,4 @@ bool StillImage::registerLaunchApplication(const QString& applicationName, const
     }
 }
 
-QString StillImage::registeredCommandLine(const QString& applicationName) const
-{
-    try {
-        if (!m_registry.keyExists(kRegisteredApplicationsKey)) return {};
-        return m_registry.openKey(kRegisteredApplicationsKey).readString(applicationName);
-    } catch (const VlError&) {
-        return {};
-    }
-}
-
 } // namespace vl

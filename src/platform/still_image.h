@@ -18,8 +18,6 @@ public:
 
     // Registering a name again replaces its command line.
     bool registerLaunchApplication(const QString& applicationName, const QString& commandLine);
-    // The command line registered under the name; empty when there is none (or no store).
-    QString registeredCommandLine(const QString& applicationName) const;
 
 private:
     const Registry& m_registry;

@@ -2,6 +2,7 @@
 // program itself started twice and asked to close.
 #include "agent/agent_window.h"
 
+#include "support/autostart_entry.h"
 #include "support/fake_tray.h"
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
@@ -73,7 +74,7 @@ TEST_F(AgentWindowTest, AutostartIsRegisteredAtEveryStartUntilSwitchedOffFromThe
 {
     {
         TfVLAgent agent(*t, tray);
-        EXPECT_EQ(t->autostart.command(store_keys::kAgentAutostartEntry), QStringList{env.appDir() + "VelloraAgent"});
+        EXPECT_EQ(test::autostartCommand(store_keys::kAgentAutostartEntry), QStringList{env.appDir() + "VelloraAgent"});
         QAction* autostart = item(agent, "Autostart1");
         autostart->trigger();  // off
         EXPECT_FALSE(t->autostart.exists(store_keys::kAgentAutostartEntry));

@@ -3,6 +3,7 @@
 #include "base/program_files.h"
 #include "base/settings_store.h"
 
+#include "support/autostart_entry.h"
 #include "support/test_context.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ TEST(AgentSettings, AnInstalledProgramFolderKeepsEveryWrittenFileInThePerUserFol
     ASSERT_TRUE(SaveAccountValues(*main));
     LogIt(*main, QStringLiteral("installed start"));
     EXPECT_TRUE(QFile::exists(data + "log.log"));
-    EXPECT_EQ(main->autostart.command("VL Agent"), QStringList{installed + "VelloraAgent"});
+    EXPECT_EQ(test::autostartCommand("VL Agent"), QStringList{installed + "VelloraAgent"});
     EXPECT_TRUE(QDir(installed).isEmpty()) << "nothing is written into the program folder";
 
     TestContext agent(env);

@@ -1,5 +1,6 @@
 #include "base/settings_store.h"
 
+#include "support/autostart_entry.h"
 #include "support/test_context.h"
 
 #include "platform/ini_file.h"
@@ -99,7 +100,7 @@ TEST_F(SettingsStoreTest, SavedSettingsComeBackAndTheAgentEntryFollowsAutostart)
 
     s.AutoStartAgent = true;
     ASSERT_TRUE(SaveSettings(*t));
-    EXPECT_EQ(t->autostart.command("VL Agent"), QStringList{env.appDir() + "VelloraAgent"});
+    EXPECT_EQ(test::autostartCommand("VL Agent"), QStringList{env.appDir() + "VelloraAgent"});
 
     s.AutoStartAgent = false;
     ASSERT_TRUE(SaveSettings(*t));

@@ -1,6 +1,7 @@
 #include "frame/admin_dialog.h"
 #include "frame/password_check.h"
 
+#include "support/autostart_entry.h"
 #include "support/window_test_support.h"
 
 #include "support/refservice_fixture.h"
@@ -271,7 +272,7 @@ TEST_F(AdminDialogTest, TheRunEntryFollowsAutostartOnSystemStartup)
         click("JvSpeedButton1");
         EXPECT_EQ(t->autostart.exists(store_keys::kAgentAutostartEntry), autostart);
         if (autostart) {
-            EXPECT_EQ(t->autostart.command(store_keys::kAgentAutostartEntry), agentAutostartCommand(env.appDir()));
+            EXPECT_EQ(test::autostartCommand(store_keys::kAgentAutostartEntry), agentAutostartCommand(env.appDir()));
         }
         EXPECT_EQ(t->registry.openKey(store_keys::kProductKey).readBool("NoAutoStart"), !autostart);
     }

@@ -41,7 +41,10 @@ struct RegistrationTest : ::testing::Test {
         ASSERT_TRUE(hook.waitForFinished(10000));
         EXPECT_EQ(hook.exitCode(), 0);
     }
-    QString registered() { return StillImage(t->registry).registeredCommandLine(kRegisteredName); }
+    QString registered()
+    {
+        return t->registry.openKey(StillImage::kRegisteredApplicationsKey).readString(kRegisteredName);
+    }
     // A program folder whose path has blanks in it.
     QString programFolder(const QString& name) const
     {
@@ -72,7 +75,6 @@ TEST_F(RegistrationTest, RegistersTheMainProgramUnquotedAndFollowsAMovedFolder)
     startMainProgramFrom(moved);
     runHook();
     EXPECT_EQ(registered(), moved + "Vellora");
-    EXPECT_EQ(t->registry.openKey(StillImage::kRegisteredApplicationsKey).readString(kRegisteredName), moved + "Vellora");
 }
 
 TEST_F(RegistrationTest, AnUnreadableVersionOrStoreRegistersNothing)
@@ -92,7 +94,6 @@ TEST_F(RegistrationTest, AnUnreadableVersionOrStoreRegistersNothing)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the store's folder should be
     StillImage unavailable(unreachable);
     EXPECT_FALSE(unavailable.registerLaunchApplication(kRegisteredName, "/opt/vellora/Vellora"));
-    EXPECT_EQ(unavailable.registeredCommandLine(kRegisteredName), "");
 }
 
 TEST_F(RegistrationTest, TheButtonDaemonsCommandLineStartsAScanOnTheRunningProgram)

@@ -1,5 +1,6 @@
 #include "platform/autostart.h"
 #include "platform/vl_error.h"
+#include "support/autostart_entry.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -29,10 +30,10 @@ TEST(Autostart, EntryLifecycle)
     const QStringList command{env.appDir() + QStringLiteral("VelloraAgent")};
 
     EXPECT_FALSE(autostart.exists(name));
-    EXPECT_EQ(autostart.command(name), QStringList());
+    EXPECT_EQ(test::autostartCommand(name), QStringList());
     autostart.set(name, command);
     EXPECT_TRUE(autostart.exists(name));
-    EXPECT_EQ(autostart.command(name), command);
+    EXPECT_EQ(test::autostartCommand(name), command);
 
     const QByteArray content = readAll(entryFile);
     EXPECT_TRUE(content.startsWith("[Desktop Entry]\n"));
@@ -67,7 +68,7 @@ TEST(Autostart, ExecQuotesAndEscapesAsDesktopEntriesRequire)
         autostart.set(QStringLiteral("VL Agent"), c.command);
         const QByteArray content = readAll(env.configHome() + QStringLiteral("autostart/VL Agent.desktop"));
         EXPECT_TRUE(content.contains("\nExec=" + c.exec + "\n")) << content.toStdString();
-        EXPECT_EQ(autostart.command(QStringLiteral("VL Agent")), c.command);
+        EXPECT_EQ(test::autostartCommand(QStringLiteral("VL Agent")), c.command);
     }
 }
 

@@ -28,13 +28,13 @@ TEST(ClearFolder, RemovesATreeButNotWhatItsLinksPointTo)
     ASSERT_TRUE(QFile::link(outside, tree + QStringLiteral("/a/link")));
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/keep.txt"), tree + QStringLiteral("/file link")));
 
-    EXPECT_TRUE(ClearFolder(tree + QLatin1Char('/')));
+    EXPECT_TRUE(ClearFolder(tree + QLatin1Char('/'), dir.path()));
     EXPECT_FALSE(QFileInfo::exists(tree));
     EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/keep.txt")));
 
     const QString linkedFolder = dir.filePath(QStringLiteral("linked"));
     ASSERT_TRUE(QFile::link(outside, linkedFolder));
-    EXPECT_TRUE(ClearFolder(linkedFolder + QLatin1Char('/')));
+    EXPECT_TRUE(ClearFolder(linkedFolder + QLatin1Char('/'), dir.path()));
     EXPECT_FALSE(QFileInfo(linkedFolder).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/keep.txt")));
 }
@@ -102,7 +102,7 @@ TEST(ClearFolder, TheFolderItBelongsInMayBeALinkNamedEitherWay)
 TEST(ClearFolder, AMissingFolderCountsAsCleared)
 {
     QTemporaryDir dir;
-    EXPECT_TRUE(ClearFolder(dir.filePath(QStringLiteral("never/there"))));
+    EXPECT_TRUE(ClearFolder(dir.filePath(QStringLiteral("never/there")), dir.path()));
 }
 
 } // namespace
