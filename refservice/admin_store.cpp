@@ -8,23 +8,12 @@
 #include "refservice/service_database.h"
 #include "refservice/store_catalogue.h"
 
-#include <charconv>
 #include <cmath>
 #include <iostream>
 
 namespace vl::refservice {
 
 namespace {
-
-long long positiveOption(const CommandLine& options, const std::string& name, const std::string& fallback)
-{
-    const std::string text = options.valueOr(name, fallback);
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1)
-        throw UsageError("--" + name + " needs a positive number");
-    return value;
-}
 
 // A grainy picture of about `bytes`: grain costs a roughly fixed number of bytes per pixel, so one
 // trial picture gives the side that lands near the size.
@@ -44,8 +33,8 @@ int runSeedStore(const std::vector<std::string>& args)
 {
     const CommandLine options(args, {"data", "items", "picture-bytes"});
     const DataFolder folder = dataFolderOf(options);
-    const long long count = positiveOption(options, "items", "200");
-    const long long bytes = positiveOption(options, "picture-bytes", "1000000");
+    const std::int64_t count = options.positive("items", 200);
+    const std::int64_t bytes = options.positive("picture-bytes", 1000000);
     auto db = openServiceDatabase(folder, Database::Open::ExistingOnly);
     StoreCatalogue store(*db);
 

@@ -165,14 +165,14 @@ std::string motionJpegAvi(int width, int height, int framesPerSecond, double sec
     }
 
     // Every chunk: four-character code, little-endian size, data padded to an even length.
-    std::string movi = "movi";
+    std::string frameChunks;
     std::string index;
     for (const std::string& frame : frames) {
         appendU32(index, fourcc("00dc"));
         appendU32(index, 0x10);  // a key frame
-        appendU32(index, static_cast<std::uint32_t>(movi.size()));  // from the "movi" code
+        appendU32(index, static_cast<std::uint32_t>(4 + frameChunks.size()));  // from the list's "movi" code
         appendU32(index, static_cast<std::uint32_t>(frame.size()));
-        movi += chunk("00dc", frame);
+        frameChunks += chunk("00dc", frame);
     }
 
     const auto w = static_cast<std::uint32_t>(width);
@@ -218,10 +218,7 @@ std::string motionJpegAvi(int width, int height, int framesPerSecond, double sec
 
     const std::string streamList = list("strl", chunk("strh", streamHeader) + chunk("strf", format));
     const std::string headerList = list("hdrl", chunk("avih", mainHeader) + streamList);
-    std::string moviList = "LIST";
-    appendU32(moviList, static_cast<std::uint32_t>(movi.size()));
-    moviList += movi;
-    return list("AVI ", headerList + moviList + chunk("idx1", index), "RIFF");
+    return list("AVI ", headerList + list("movi", frameChunks) + chunk("idx1", index), "RIFF");
 }
 
 } // namespace vl::refservice

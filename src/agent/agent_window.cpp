@@ -120,9 +120,8 @@ bool TfVLAgent::InitSettings()
 void TfVLAgent::RunOnce(bool force)
 {
     RegistryKey product = m_ctx.registry.openKey(store_keys::kProductKey);
-    const QString noAutoStart = QStringLiteral("NoAutoStart");
-    if (force || !product.valueExists(noAutoStart)) product.writeBool(noAutoStart, false);
-    if (product.readBool(noAutoStart))
+    if (force || !product.valueExists(store_keys::kNoAutoStart)) product.writeBool(store_keys::kNoAutoStart, false);
+    if (product.readBool(store_keys::kNoAutoStart))
         m_ctx.autostart.remove(store_keys::kAgentAutostartEntry);
     else
         m_ctx.autostart.set(store_keys::kAgentAutostartEntry, agentAutostartCommand(m_ctx.executableDir));
@@ -135,7 +134,7 @@ void TfVLAgent::Autostart1Click()
     if (autostart->isChecked()) {
         RunOnce(true);
     } else {
-        m_ctx.registry.openKey(store_keys::kProductKey).writeBool(QStringLiteral("NoAutoStart"), true);
+        m_ctx.registry.openKey(store_keys::kProductKey).writeBool(store_keys::kNoAutoStart, true);
         m_ctx.autostart.remove(store_keys::kAgentAutostartEntry);
     }
 }

@@ -1,6 +1,7 @@
 #include "base/agent_settings.h"
 
 #include "base/app_context.h"
+#include "base/program_files.h"
 #include "base/settings_store.h"
 
 #include "platform/app_paths.h"
@@ -24,7 +25,8 @@ bool loadAgentSettings(AppContext& ctx, AgentSettings& out)
         out.MainAppDir = withTrailingSeparator(product.readString(QStringLiteral("Path")));
         out.MainDataDir = programDataFolder(out.MainAppDir);
         reloadCheckSettings(ctx, out);
-        out.DefaultFolder = IniFile(out.MainDataDir + QStringLiteral("vl.cfg")).readString(QStringLiteral("Data"), QStringLiteral("Dir"));
+        out.DefaultFolder =
+            IniFile(configFilePath(out.MainDataDir)).readString(QStringLiteral("Data"), QStringLiteral("Dir"));
         return true;
     } catch (const std::exception&) {
         return false;
@@ -34,9 +36,8 @@ bool loadAgentSettings(AppContext& ctx, AgentSettings& out)
 void reloadCheckSettings(AppContext& ctx, AgentSettings& settings)
 {
     RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
-    if (!product.valueExists(QStringLiteral("AutoDownload"))) product.writeBool(QStringLiteral("AutoDownload"), true);
-    settings.AutoDownload = product.readBool(QStringLiteral("AutoDownload"));
-    const IniFile ini(settings.MainDataDir + QStringLiteral("vl.cfg"));
+    settings.AutoDownload = readAutoDownload(product);
+    const IniFile ini(configFilePath(settings.MainDataDir));
     settings.CheckInterval = ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 10);
     if (settings.CheckInterval < 0) settings.CheckInterval = 10;
 }

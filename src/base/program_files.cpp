@@ -9,17 +9,25 @@ namespace vl {
 
 QString logFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("log.log"); }
 QString journalFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("events.log"); }
-QString configFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("vl.cfg"); }
+QString configFilePath(const AppContext& ctx) { return configFilePath(ctx.settings.AppDir); }
+QString configFilePath(const QString& dataDir) { return dataDir + QStringLiteral("vl.cfg"); }
 QString tempFolder(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("Temp/"); }
 
 QString workingAttachmentsRoot(const AppContext& ctx) { return tempFolder(ctx) + QStringLiteral("temp_attaches/"); }
 
 QString thumbnailCacheFolder(const QString& appDir) { return appDir + QStringLiteral("Temp/Thumbs/"); }
 
+QString programFolder(const AppContext& ctx) { return withTrailingSeparator(ctx.executableDir); }
+
+void locateDataFolder(AppContext& ctx)
+{
+    ctx.settings.AppDir = programDataFolder(ctx.executableDir);
+}
+
 void locateProgram(AppContext& ctx)
 {
     ctx.executableDir = appDirOfExecutable();
-    ctx.settings.AppDir = programDataFolder(ctx.executableDir);
+    locateDataFolder(ctx);
     ctx.protector.onKeyReplaced = [&ctx](const QString& message) { LogIt(ctx, message); };
     ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
 }

@@ -10,11 +10,18 @@ struct AppContext;
 QString logFilePath(const AppContext& ctx);     // "log.log": the activity log
 QString journalFilePath(const AppContext& ctx); // "events.log": events not yet delivered
 QString configFilePath(const AppContext& ctx);  // "vl.cfg"
+// "vl.cfg" in another program's such folder (the agent reads the main program's).
+QString configFilePath(const QString& dataDir);
 QString tempFolder(const AppContext& ctx);      // "Temp/"
 // "Temp/temp_attaches/": the parent of every working attachments folder; emptied at every start.
 QString workingAttachmentsRoot(const AppContext& ctx);
 // "Temp/Thumbs/" in `appDir`: the thumbnail cache; emptied at every start.
 QString thumbnailCacheFolder(const QString& appDir);
+
+// ctx.executableDir with a trailing "/", however it was given.
+QString programFolder(const AppContext& ctx);
+// Points settings.AppDir at the folder the program keeps its files in: programDataFolder of its folder.
+void locateDataFolder(AppContext& ctx);
 
 // Points the context at the running program's folder and the folder it keeps its files in, and reads
 // its installation settings. Logs

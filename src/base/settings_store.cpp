@@ -3,7 +3,6 @@
 #include "base/app_context.h"
 #include "base/program_files.h"
 
-#include "platform/app_paths.h"
 #include "platform/clear_folder.h"
 #include "platform/ini_file.h"
 #include "platform/program_names.h"
@@ -81,7 +80,7 @@ bool InitSettings(AppContext& ctx)
     AppSettings& s = ctx.settings;
     s.ServiceSiteName = ctx.install.serviceSiteName;
     s.ServiceBaseUrl = ctx.install.serviceBaseUrl;
-    s.AppDir = programDataFolder(ctx.executableDir);
+    locateDataFolder(ctx);
     createIfMissing(configFilePath(ctx));
 
     ClearFolder(workingAttachmentsRoot(ctx), s.AppDir);
@@ -99,7 +98,7 @@ bool InitSettings(AppContext& ctx)
     ctx.session.UserPassword = ctx.protector.UnprotectValue(account.readString(QStringLiteral("P")));
 
     RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
-    product.writeString(QStringLiteral("Path"), withTrailingSeparator(ctx.executableDir));
+    product.writeString(QStringLiteral("Path"), programFolder(ctx));
     product.writeInteger(QStringLiteral("MajorVersion"), s.MajorVersion);
     product.writeInteger(QStringLiteral("MinorVersion"), s.MinorVersion);
     ctx.status.set(StatusBarTexts::Version,
@@ -112,25 +111,31 @@ bool InitSettings(AppContext& ctx)
     s.CheckInterval = ini.readInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), 1);
 
     // The registration tool's failure to start is not reported.
-    const QString programFolder = withTrailingSeparator(ctx.executableDir);
-    ctx.shell->startProgram(programFolder + QLatin1String(program_names::kHook), {}, programFolder, true);
+    const QString folder = programFolder(ctx);
+    ctx.shell->startProgram(folder + QLatin1String(program_names::kHook), {}, folder, true);
     return true;
 }
 
 bool LoadAgentFlags(AppContext& ctx)
 {
     RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
-    if (!product.valueExists(QStringLiteral("AutoDownload"))) product.writeBool(QStringLiteral("AutoDownload"), true);
-    ctx.settings.AutoDownload = product.readBool(QStringLiteral("AutoDownload"));
-    if (!product.valueExists(QStringLiteral("NoAutoStart"))) product.writeBool(QStringLiteral("NoAutoStart"), false);
-    ctx.settings.AutoStartAgent = !product.readBool(QStringLiteral("NoAutoStart"));
+    ctx.settings.AutoDownload = readAutoDownload(product);
+    if (!product.valueExists(store_keys::kNoAutoStart)) product.writeBool(store_keys::kNoAutoStart, false);
+    ctx.settings.AutoStartAgent = !product.readBool(store_keys::kNoAutoStart);
     return true;
+}
+
+bool readAutoDownload(RegistryKey& product)
+{
+    const QString name = QStringLiteral("AutoDownload");
+    if (!product.valueExists(name)) product.writeBool(name, true);
+    return product.readBool(name);
 }
 
 bool SaveSettings(AppContext& ctx)
 {
     AppSettings& s = ctx.settings;
-    s.AppDir = programDataFolder(ctx.executableDir);
+    locateDataFolder(ctx);
     createIfMissing(configFilePath(ctx));
     IniFile ini(configFilePath(ctx));
 
@@ -144,11 +149,11 @@ bool SaveSettings(AppContext& ctx)
 
     RegistryKey product = ctx.registry.openKey(store_keys::kProductKey);
     product.writeBool(QStringLiteral("AutoDownload"), s.AutoDownload);
-    product.writeBool(QStringLiteral("NoAutoStart"), !s.AutoStartAgent);
+    product.writeBool(store_keys::kNoAutoStart, !s.AutoStartAgent);
     ini.writeInteger(QStringLiteral("Data"), QStringLiteral("CheckInterval"), s.CheckInterval);
 
     if (s.AutoStartAgent)
-        ctx.autostart.set(store_keys::kAgentAutostartEntry, agentAutostartCommand(withTrailingSeparator(ctx.executableDir)));
+        ctx.autostart.set(store_keys::kAgentAutostartEntry, agentAutostartCommand(programFolder(ctx)));
     else
         ctx.autostart.remove(store_keys::kAgentAutostartEntry);
     return true;
