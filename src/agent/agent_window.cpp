@@ -33,9 +33,7 @@ TfVLAgent::TfVLAgent(AppContext& ctx, Tray& tray, QWidget* parent)
     m_tray.onBalloonTimedOut = [this] { TrayIcon1BalloonHintTimeout(); };
     m_messenger.listen(window_classes::kAgentWindow, window_classes::kAgentTitle, [this](const QString& message) {
         if (message == message_names::kCloseAgent) {
-            m_state.ShuttingDown = true;
-            m_ctx.policy.recordEvents = false;
-            emit closed();
+            shutDown();
         } else if (otherMessage) {
             otherMessage(message);
         }
@@ -65,10 +63,10 @@ void TfVLAgent::buildMenu()
 {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* autostart = addItem(QStringLiteral("Autostart1"), QStringLiteral("Autostart"));
-    autostart->setCheckable(true);
-    autostart->setChecked(true);
-    connect(autostart, &QAction::triggered, this, [this] { Autostart1Click(); });
+    m_autostart = addItem(QStringLiteral("Autostart1"), QStringLiteral("Autostart"));
+    m_autostart->setCheckable(true);
+    m_autostart->setChecked(true);
+    connect(m_autostart, &QAction::triggered, this, [this] { Autostart1Click(); });
     m_menu->addSeparator();
     QAction* launch = addItem(QStringLiteral("ShowVellora1"), QStringLiteral("Launch Vellora"));
     launch->setIcon(QIcon(artwork_files::icon(m_ctx.executableDir)));
@@ -79,12 +77,12 @@ void TfVLAgent::buildMenu()
     m_recentProjects->menuAction()->setObjectName(QStringLiteral("RecentProjects1"));
     m_recentProjects->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     connect(m_recentProjects, &QMenu::triggered, this, [this](QAction* item) { m_watch.RecentProjects1Click(*item); });
-    QAction* checkAndDownload = addItem(QStringLiteral("CheckProjects1"), QStringLiteral("Check and Download Projects"));
-    checkAndDownload->setIcon(trayPicture(m_ctx.executableDir, TrayIcon::Downloading));
-    connect(checkAndDownload, &QAction::triggered, this, [this] { m_watch.CheckProjects1Click(CheckMode::Download); });
-    QAction* checkOnly = addItem(QStringLiteral("justcheck1"), QStringLiteral("Check Projects"));
-    checkOnly->setIcon(trayPicture(m_ctx.executableDir, TrayIcon::Checking));
-    connect(checkOnly, &QAction::triggered, this, [this] {
+    m_checkAndDownload = addItem(QStringLiteral("CheckProjects1"), QStringLiteral("Check and Download Projects"));
+    m_checkAndDownload->setIcon(trayPicture(m_ctx.executableDir, TrayIcon::Downloading));
+    connect(m_checkAndDownload, &QAction::triggered, this, [this] { m_watch.CheckProjects1Click(CheckMode::Download); });
+    m_checkOnly = addItem(QStringLiteral("justcheck1"), QStringLiteral("Check Projects"));
+    m_checkOnly->setIcon(trayPicture(m_ctx.executableDir, TrayIcon::Checking));
+    connect(m_checkOnly, &QAction::triggered, this, [this] {
         try {
             m_watch.CheckProjects1Click(CheckMode::CheckOnly);
         } catch (...) {
@@ -92,9 +90,9 @@ void TfVLAgent::buildMenu()
         }
     });
     m_menu->addSeparator();
-    QAction* themes = addItem(QStringLiteral("DownloadThemes1"), QStringLiteral("Download Themes"));
-    themes->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
-    connect(themes, &QAction::triggered, this, [this] { m_themes.DownloadThemes1Click(true); });
+    m_downloadThemes = addItem(QStringLiteral("DownloadThemes1"), QStringLiteral("Download Themes"));
+    m_downloadThemes->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    connect(m_downloadThemes, &QAction::triggered, this, [this] { m_themes.DownloadThemes1Click(true); });
     m_menu->addSeparator();
     QAction* close = addItem(QStringLiteral("Close1"), QStringLiteral("Close"));
     close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -129,9 +127,8 @@ void TfVLAgent::RunOnce(bool force)
 
 void TfVLAgent::Autostart1Click()
 {
-    QAction* autostart = m_menu->findChild<QAction*>(QStringLiteral("Autostart1"));
     // The item's tick has already flipped.
-    if (autostart->isChecked()) {
+    if (m_autostart->isChecked()) {
         RunOnce(true);
     } else {
         m_ctx.registry.openKey(store_keys::kProductKey).writeBool(store_keys::kNoAutoStart, true);
@@ -142,11 +139,9 @@ void TfVLAgent::Autostart1Click()
 void TfVLAgent::PopupMenu1Popup()
 {
     try {
-        for (const char* name : {"CheckProjects1", "justcheck1", "DownloadThemes1"})
-            m_menu->findChild<QAction*>(QLatin1String(name))->setEnabled(!m_state.Busy);
+        for (QAction* item : {m_checkAndDownload, m_checkOnly, m_downloadThemes}) item->setEnabled(!m_state.Busy);
         if (m_ctx.httpClient && !m_ctx.httpClient->busy()) {
-            m_menu->findChild<QAction*>(QStringLiteral("Autostart1"))
-                ->setChecked(m_ctx.autostart.exists(store_keys::kAgentAutostartEntry));
+            m_autostart->setChecked(m_ctx.autostart.exists(store_keys::kAgentAutostartEntry));
             m_watch.rebuildRecentProjects(*m_recentProjects);
         }
     } catch (...) {
@@ -189,6 +184,11 @@ void TfVLAgent::TrayIcon1BalloonHintTimeout()
 void TfVLAgent::Close1Click()
 {
     m_ctx.transfer = TransferSettings{0, 0, false, 0};
+    shutDown();
+}
+
+void TfVLAgent::shutDown()
+{
     m_state.ShuttingDown = true;
     m_ctx.policy.recordEvents = false;
     emit closed();

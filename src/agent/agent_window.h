@@ -48,12 +48,9 @@ public:
     std::function<void(const QString& message)> otherMessage;
 
     QMenu& menu() const { return *m_menu; }
-    QTimer& checkTimer() { return m_timer1; }
-    QTimer& noticeTimer() { return m_timer2; }
     AgentState& state() { return m_state; }
     AgentSettings& settings() { return m_settings; }
     ProjectWatch& watch() { return m_watch; }
-    ThemeDownload& themes() { return m_themes; }
 
     // The notice timer's interval.
     static constexpr int kNoticeIntervalMs = 6111;
@@ -64,6 +61,8 @@ signals:
 private:
     QAction* addItem(const QString& name, const QString& caption);
     void buildMenu();
+    // Stops recording and tells the program to end.
+    void shutDown();
     // Brings the main program forward with a message, or starts it with that word (none for the plain
     // "Launch Vellora").
     void bringUpMainProgram(const QString& message, const QStringList& startArguments);
@@ -79,6 +78,11 @@ private:
     Messenger m_messenger;
     QMenu* m_menu = nullptr;
     QMenu* m_recentProjects = nullptr;
+    QAction* m_autostart = nullptr;
+    // The items that start work, disabled while some runs.
+    QAction* m_checkAndDownload = nullptr;
+    QAction* m_checkOnly = nullptr;
+    QAction* m_downloadThemes = nullptr;
 };
 
 } // namespace vl

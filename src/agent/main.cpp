@@ -49,7 +49,7 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    app.setApplicationName(QStringLiteral("Vellora Agent"));
+    app.setApplicationName(tray_texts::kAgentTitle);
 
     AppContext ctx;
     ctx.policy = ProgramPolicy::agent();

@@ -3,10 +3,10 @@
 #include "tray_texts.h"
 
 #include "base/activity_log.h"
-#include "completed/completed_paths.h"
 #include "base/app_context.h"
+#include "base/busy_cursor.h"
 #include "base/event_journal.h"
-#include "gui/busy_cursor.h"
+#include "completed/completed_paths.h"
 #include "platform/tray.h"
 #include "service/download_routines.h"
 #include "service/http_client.h"

@@ -23,6 +23,9 @@ enum class CheckMode { Timer, Download, CheckOnly };
 // The watch for completed projects: asks the service which completed files wait, downloads them into
 // the project folders under the default folder (or only tells the user), reports each download back,
 // and keeps showing the "Download finished" balloon until the user answers it.
+// A download keeps the program's events flowing, so timers and menu commands arrive while it runs:
+// state.Busy is set from the first download of a run to its end; the checks, both ticks and a
+// "Recent Projects" item then do nothing (idle()), and the window disables its work items.
 class ProjectWatch final {
 public:
     ProjectWatch(AppContext& ctx, AgentSettings& settings, AgentState& state, Tray& tray, QTimer& checkTimer);

@@ -4,8 +4,8 @@
 
 #include "base/activity_log.h"
 #include "base/app_context.h"
+#include "base/busy_cursor.h"
 #include "base/event_journal.h"
-#include "gui/busy_cursor.h"
 #include "platform/tray.h"
 #include "service/catalogue_routines.h"
 #include "service/http_client.h"
@@ -76,8 +76,6 @@ ThemeDownload::Fetch ThemeDownload::fetchUnlessPresent(const QString& serverFold
     const bool fetched = FtpDownloadFile(account.AccountFtpAddress, account.AccountFtpUser, account.AccountFtpPassword,
                                          kFtpPort, serverFolder, fileName, local, &hostNotAvailable);
     if (!fetched) {
-        // Nothing half-written stays to pass for the file at the next run.
-        QFile::remove(local);
         if (!hostNotAvailable.isEmpty()) m_tray.setToolTip(hostNotAvailable);
         Log_Event(m_ctx, Event::ThemeFileDownloadFailed);
         return Fetch::Failed;

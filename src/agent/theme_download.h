@@ -14,6 +14,8 @@ class Tray;
 // Fills the main program's theme folders: fetches the service's theme catalogue and downloads every
 // theme file that is not yet on disk, one at a time. A file on disk is never fetched again: its
 // presence is the record.
+// A fetch keeps the program's events flowing: state.Busy is set from the first fetch of a run to its
+// end, and a run asked for meanwhile (by the menu or the check timer) does not start.
 class ThemeDownload final {
 public:
     ThemeDownload(AppContext& ctx, AgentSettings& settings, AgentState& state, Tray& tray);

@@ -113,6 +113,9 @@ DownloadForm buildDownloadForm(AppContext& ctx, const PictureStore& pictures, QW
     return f;
 }
 
+namespace {
+
+// ImageList_Download: picture n (0 to 3, as TreeImage numbers them) of the project tree.
 QPixmap downloadTreePicture(int number)
 {
     // 0/1: a project with new files (yellow), 2/3: the others (grey); the odd ones are open folders.
@@ -141,6 +144,8 @@ QPixmap downloadTreePicture(int number)
     }
     return picture;
 }
+
+} // namespace
 
 QIcon downloadTreeIcon(int normal, int selected)
 {

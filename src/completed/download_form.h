@@ -42,9 +42,8 @@ struct DownloadForm {
 // Builds the page's controls on `panel` (Panel_5_Download, 675 × 360) under its title.
 DownloadForm buildDownloadForm(AppContext& ctx, const PictureStore& pictures, QWidget* panel);
 
-// ImageList_Download: picture n (0 to 3, as TreeImage numbers them) of the project tree.
-QPixmap downloadTreePicture(int number);
-// An entry's icon: `normal` as it is, `selected` while the entry is selected.
+// An entry's icon from the project tree's pictures (0 to 3, as TreeImage numbers them): `normal` as
+// it is, `selected` while the entry is selected.
 QIcon downloadTreeIcon(int normal, int selected);
 
 } // namespace vl

@@ -45,7 +45,6 @@ public:
 
     const DownloadForm& form() const { return m_form; }
     const CompletedTree& tree() const { return m_tree; }
-    CompletedMode mode() const { return m_mode; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

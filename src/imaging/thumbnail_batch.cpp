@@ -2,7 +2,6 @@
 
 #include "imaging/thumbnail_cache.h"
 
-#include <QFile>
 #include <QHash>
 #include <QThread>
 

@@ -1,7 +1,7 @@
 #include "agree_dialog.h"
 
 #include "base/app_context.h"
-#include "gui/busy_cursor.h"
+#include "base/busy_cursor.h"
 #include "service/web_page.h"
 
 #include <QPushButton>

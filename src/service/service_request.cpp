@@ -5,7 +5,7 @@
 
 #include "base/activity_log.h"
 #include "base/app_context.h"
-#include "gui/busy_cursor.h"
+#include "base/busy_cursor.h"
 
 namespace vl {
 

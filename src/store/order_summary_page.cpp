@@ -5,8 +5,8 @@
 
 #include "base/activity_log.h"
 #include "base/app_context.h"
+#include "base/busy_cursor.h"
 #include "base/event_journal.h"
-#include "gui/busy_cursor.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
 #include "gui/placeholder_title.h"

@@ -11,10 +11,10 @@
 
 #include "base/activity_log.h"
 #include "base/app_context.h"
+#include "base/busy_cursor.h"
 #include "base/event_journal.h"
 #include "base/program_files.h"
 #include "base/stamps.h"
-#include "gui/busy_cursor.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
 #include "gui/placeholder_title.h"

@@ -19,10 +19,9 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
 // The agent's `FtpDownloadFile`: fetches one file in binary mode, overwriting `localPath`. True only
 // when the file was fetched. Silent, except that when the host cannot be reached the
 // host-not-available text is put into `hostNotAvailable` (the agent's tray tooltip), if given.
-// Like every FTP call it keeps the program's events flowing while it waits, so the tray stays alive
-// and closing the program ends the download at once. Keeping work from starting twice meanwhile is
-// the caller's part: the agent sets its Busy flag before the call, and its timers and menu commands
-// do nothing while it is set.
+// Like every FTP call it keeps the program's events flowing while it waits, so a window or tray stays
+// alive and closing the program ends the download at once. Those events may ask for more work
+// meanwhile: holding that back is the caller's part.
 bool FtpDownloadFile(const QString& host, const QString& user, const QString& password, int port,
     const QString& remoteFolder, const QString& remoteFileName, const QString& localPath,
     QString* hostNotAvailable = nullptr);
