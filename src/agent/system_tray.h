@@ -2,8 +2,8 @@
 
 #include "platform/tray.h"
 
-#include <QMap>
 #include <QIcon>
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 

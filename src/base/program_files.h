@@ -10,7 +10,7 @@ struct AppContext;
 QString logFilePath(const AppContext& ctx);     // "log.log": the activity log
 QString journalFilePath(const AppContext& ctx); // "events.log": events not yet delivered
 QString configFilePath(const AppContext& ctx);  // "vl.cfg"
-// "vl.cfg" in another program's such folder (the agent reads the main program's).
+// "vl.cfg" in the files folder `dataDir` of any program (the agent reads the main program's).
 QString configFilePath(const QString& dataDir);
 QString tempFolder(const AppContext& ctx);      // "Temp/"
 // "Temp/temp_attaches/": the parent of every working attachments folder; emptied at every start.
