@@ -8,7 +8,7 @@
 #include "base/activity_log.h"
 #include "base/app_context.h"
 #include "base/event_journal.h"
-#include "gui/busy_cursor.h"
+#include "base/busy_cursor.h"
 #include "gui/form_layout.h"
 #include "gui/image_button.h"
 #include "gui/main_pages.h"
