@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     try {
         const CompletedTree tree = completedTreeFromLines(lines);
-        FUZZ_CHECK(tree.entries.size() * 12 == lines.size());
+        FUZZ_CHECK(tree.entries.size() * kProjectDataLines == lines.size());
         for (qsizetype p = 0; p < tree.projects.size(); ++p) {
             const TreeEntryPlace place = treeEntryPlace(tree.firstEntryOf(p), true);
             if (const std::optional<QString> folder = localSubfolderPath(kDefaultFolder, place.localSubfolder))

@@ -3,8 +3,8 @@
 //   a) the scan page's scan: page acquired → JPEG quality 100 4:4:4 → strip reload → selection,
 //   b) the least work that gives the same files: the scanner tool's batch to PNM, then the JPEG
 //      encoder at quality 100 without chroma subsampling on each page.
-// Each side runs in a process of its own (so its peak memory is its own), alternating, several times;
-// the medians and ranges are reported.
+// The scan page's side runs in a process of its own (so its peak memory is its own); the sides
+// alternate, several times; the medians and ranges are reported.
 //
 //   vl_scanning_bench [--runs N]
 
@@ -145,9 +145,6 @@ Sample runTools(const QString& work)
         ++s.files;
     }
     s.seconds = timer.nsecsElapsed() / 1e9;
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    s.peakMb = children.ru_maxrss / 1024.0;
     return s;
 }
 

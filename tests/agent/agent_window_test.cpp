@@ -4,6 +4,7 @@
 
 #include "support/autostart_entry.h"
 #include "support/fake_tray.h"
+#include "support/program_folder.h"
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
 #include "support/window_test_support.h"
@@ -15,7 +16,6 @@
 #include "service/http_client.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -26,6 +26,8 @@ using namespace vl;
 using namespace vl::test;
 
 namespace {
+
+const QString kNoService = "http://127.0.0.1:9/";  // never asked: the agent ends before any request
 
 struct AgentWindowTest : ::testing::Test {
     TestEnv env;
@@ -40,6 +42,12 @@ struct AgentWindowTest : ::testing::Test {
     }
 
     QAction* item(TfVLAgent& agent, const char* name) { return agent.menu().findChild<QAction*>(name); }
+    // A copy of the built agent in a program folder of the test's own, so that a run reads no
+    // install.cfg and leaves no data but the test's.
+    QString agentInProgramFolder(const QString& baseUrl) const
+    {
+        return makeProgramFolder(env, {program_names::kAgent}, baseUrl) + program_names::kAgent;
+    }
 };
 
 TEST_F(AgentWindowTest, ABalloonClickStartsOrRaisesTheMainProgramOnThePageOfTheLastFile)
@@ -92,6 +100,7 @@ TEST_F(AgentWindowTest, AutostartIsRegisteredAtEveryStartUntilSwitchedOffFromThe
 TEST_F(AgentWindowTest, TheMenuGreysTheDownloadsWhileOneRunsAndCloseResetsTheTransferSettings)
 {
     TfVLAgent agent(*t, tray);
+    EXPECT_EQ(tray.menu, &agent.menu()) << "the icon opens this menu";
     agent.state().Busy = true;
     agent.PopupMenu1Popup();
     for (const char* name : {"CheckProjects1", "justcheck1", "DownloadThemes1"}) EXPECT_FALSE(item(agent, name)->isEnabled());
@@ -113,26 +122,26 @@ TEST_F(AgentWindowTest, TheMenuGreysTheDownloadsWhileOneRunsAndCloseResetsTheTra
 
 TEST_F(AgentWindowTest, OnlyOneAgentRunsAndTheCloseMessageEndsIt)
 {
+    RefServiceFixture service;
     // The account the main program stored.
     RegistryKey account = t->registry.openKey(store_keys::kAccountKey);
     account.writeInteger("ui", 7);
     t->registry.openKey(store_keys::kProductKey).writeString("Path", env.appDir());
-    const QString agentProgram = QStringLiteral(VL_BIN_DIR "/VelloraAgent");
+    const QString agentProgram = agentInProgramFolder(service.baseUrl());
 
     QProcess first;
     QProcess second;
     first.start(agentProgram);
     second.start(agentProgram);
     ASSERT_TRUE(first.waitForStarted() && second.waitForStarted());
-    ASSERT_TRUE(second.waitForFinished(20000) || first.waitForFinished(20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning; }, 20000));
     QProcess& survivor = second.state() == QProcess::NotRunning ? first : second;
     QProcess& ended = &survivor == &first ? second : first;
     EXPECT_EQ(ended.exitCode(), 0);
     ASSERT_EQ(survivor.state(), QProcess::Running) << survivor.readAllStandardError().toStdString() << ended.readAllStandardError().toStdString();
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!Messenger::find(window_classes::kAgentWindow) && waited.elapsed() < 20000) QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Messenger::find(window_classes::kAgentWindow); }, 20000));
     ASSERT_TRUE(Messenger::post(window_classes::kAgentWindow, message_names::kCloseAgent));
     EXPECT_TRUE(survivor.waitForFinished(20000));
     EXPECT_EQ(survivor.exitCode(), 0);
@@ -141,7 +150,7 @@ TEST_F(AgentWindowTest, OnlyOneAgentRunsAndTheCloseMessageEndsIt)
 TEST_F(AgentWindowTest, WithoutAStoredAccountTheAgentEndsAtOnce)
 {
     QProcess agent;
-    agent.start(QStringLiteral(VL_BIN_DIR "/VelloraAgent"));
+    agent.start(agentInProgramFolder(kNoService));
     ASSERT_TRUE(agent.waitForFinished(20000));
     EXPECT_EQ(agent.exitCode(), 0);
     EXPECT_FALSE(Messenger::find(window_classes::kAgentWindow));

@@ -3,6 +3,7 @@
 #include "agent/project_watch.h"
 
 #include "support/agent_watch_fixture.h"
+#include "support/event_records.h"
 #include "support/file_digest.h"
 
 #include <QDir>
@@ -18,12 +19,6 @@ namespace {
 
 struct ProjectWatchTest : ::testing::Test, AgentWatchFixture {
     void SetUp() override { startWatch(service.ftpAddress()); }
-
-    QString journal() const
-    {
-        QFile file(env.appDir() + "events.log");
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 };
 
 TEST_F(ProjectWatchTest, TheTimerWithoutAutoDownloadAnnouncesTheFirstProjectAndDownloadsNothing)
@@ -58,8 +53,9 @@ TEST_F(ProjectWatchTest, CheckAndDownloadFetchesEveryWaitingFileReportsItAndRepe
         EXPECT_EQ(fileSha256(local), fileSha256(serverFile(folder + QString::fromUtf8(name))));
     }
     EXPECT_TRUE(waitingNow().isEmpty()) << "both downloads were reported";
-    EXPECT_TRUE(journal().contains("26;")) << journal().toStdString();
-    EXPECT_TRUE(journal().contains("30;")) << journal().toStdString();
+    const QList<Event> events = journalEvents(env);
+    EXPECT_TRUE(events.contains(Event::DvdDownloaded)) << ::testing::PrintToString(events);
+    EXPECT_TRUE(events.contains(Event::ArtworkDownloaded)) << ::testing::PrintToString(events);
     ASSERT_EQ(tray.balloons.size(), 1);
     EXPECT_EQ(tray.balloons[0].text, "Download finished for \"Anna_Lind_2026_2_20\"!!!\r\nClick here to burn/print with Vellora.");
     EXPECT_EQ(tray.balloons[0].seconds, 50);
@@ -102,7 +98,8 @@ TEST_F(ProjectWatchTest, AFailedDownloadStopsTheCheckAfterReportingTheFilesBefor
     EXPECT_FALSE(QFile::exists(tributes + second + "Tribute_DVD.iso")) << "the files after a failure wait";
     EXPECT_EQ(waitingNow().size(), 21) << "only the first was reported";
     EXPECT_TRUE(tray.balloons.isEmpty()) << "no \"Download finished\"";
-    EXPECT_TRUE(journal().contains("31;")) << journal().toStdString();
+    const QList<Event> events = journalEvents(env);
+    EXPECT_TRUE(events.contains(Event::ArtworkDownloadFailed)) << ::testing::PrintToString(events);
     EXPECT_FALSE(state.FinishedNoticePending);
 }
 

@@ -2,6 +2,7 @@
 #include "agent/theme_download.h"
 
 #include "support/agent_watch_fixture.h"
+#include "support/event_records.h"
 #include "support/raw_http_server.h"
 
 #include "service/catalogue_routines.h"
@@ -46,11 +47,6 @@ struct ThemeDownloadTest : ::testing::Test, AgentFixture {
         }
         return files;
     }
-    QString journal() const
-    {
-        QFile file(env.appDir() + "events.log");
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 };
 
 TEST_F(ThemeDownloadTest, MissingFilesAreFetchedOnceAndAPresentFileIsNeverFetchedAgain)
@@ -62,7 +58,7 @@ TEST_F(ThemeDownloadTest, MissingFilesAreFetchedOnceAndAPresentFileIsNeverFetche
         ASSERT_TRUE(QFile::exists(local)) << local.toStdString();
         EXPECT_EQ(QFileInfo(local).size(), QFileInfo(server).size()) << local.toStdString();
     }
-    EXPECT_EQ(journal().count("67;"), files.size());
+    EXPECT_EQ(journalEvents(env).count(Event::ThemeFileDownloaded), files.size());
     EXPECT_TRUE(t.dialogs->texts().isEmpty());
     EXPECT_EQ(tray.toolTip(), "Vellora Agent");
     EXPECT_FALSE(state.Busy);
@@ -73,7 +69,7 @@ TEST_F(ThemeDownloadTest, MissingFilesAreFetchedOnceAndAPresentFileIsNeverFetche
     EXPECT_EQ(t.dialogs->texts(), QStringList{"There are no new themes!"});
     themes.DownloadThemes1Click(false);
     EXPECT_EQ(t.dialogs->texts().size(), 1) << "the timer's run says nothing";
-    EXPECT_FALSE(journal().contains("68;"));
+    EXPECT_FALSE(journalEvents(env).contains(Event::ThemeFileDownloadFailed));
 }
 
 TEST_F(ThemeDownloadTest, AFailedFileEndsTheRunKeepsWhatCameBeforeAndIsFetchedAtTheNextRun)
@@ -88,7 +84,7 @@ TEST_F(ThemeDownloadTest, AFailedFileEndsTheRunKeepsWhatCameBeforeAndIsFetchedAt
     EXPECT_TRUE(QFile::exists(files[1].second));
     EXPECT_FALSE(QFile::exists(files[2].second)) << "nothing half-written passes for the file";
     EXPECT_FALSE(QFile::exists(files[3].second)) << "the rest waits for the next run";
-    EXPECT_EQ(journal().count("68;"), 1);
+    EXPECT_EQ(journalEvents(env).count(Event::ThemeFileDownloadFailed), 1);
 
     const QDateTime firstFetched = QFileInfo(files[0].second).lastModified();
     ASSERT_TRUE(QFile::rename(third + ".away", third));

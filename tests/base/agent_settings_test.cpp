@@ -115,7 +115,7 @@ TEST(AgentSettings, AnInstalledProgramFolderKeepsEveryWrittenFileInThePerUserFol
     ASSERT_TRUE(SaveAccountValues(*main));
     LogIt(*main, QStringLiteral("installed start"));
     EXPECT_TRUE(QFile::exists(data + "log.log"));
-    EXPECT_EQ(test::autostartCommand("VL Agent"), QStringList{installed + "VelloraAgent"});
+    EXPECT_EQ(test::autostartCommand(store_keys::kAgentAutostartEntry), QStringList{installed + "VelloraAgent"});
     EXPECT_TRUE(QDir(installed).isEmpty()) << "nothing is written into the program folder";
 
     TestContext agent(env);

@@ -100,11 +100,11 @@ TEST_F(SettingsStoreTest, SavedSettingsComeBackAndTheAgentEntryFollowsAutostart)
 
     s.AutoStartAgent = true;
     ASSERT_TRUE(SaveSettings(*t));
-    EXPECT_EQ(test::autostartCommand("VL Agent"), QStringList{env.appDir() + "VelloraAgent"});
+    EXPECT_EQ(test::autostartCommand(store_keys::kAgentAutostartEntry), QStringList{env.appDir() + "VelloraAgent"});
 
     s.AutoStartAgent = false;
     ASSERT_TRUE(SaveSettings(*t));
-    EXPECT_FALSE(t->autostart.exists("VL Agent"));
+    EXPECT_FALSE(t->autostart.exists(store_keys::kAgentAutostartEntry));
     EXPECT_TRUE(product().readBool("NoAutoStart"));
     ASSERT_TRUE(SaveSettings(*t)) << "removing an absent entry is no error";
 

@@ -4,7 +4,10 @@
 #include "completed/local_file_list.h"
 #include "completed/local_folder_tree.h"
 
+#include "support/completed_project.h"
+#include "support/event_records.h"
 #include "support/file_digest.h"
+#include "support/qstring_printer.h"
 #include "support/raw_http_server.h"
 #include "support/refservice_fixture.h"
 #include "support/tcp_fault_proxy.h"
@@ -19,8 +22,6 @@
 #include "gui/picture_store.h"
 #include "platform/vl_error.h"
 #include "service/http_client.h"
-#include "service/submission_routines.h"
-#include "service/tribute_submission.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,8 +31,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using namespace vl;
 using namespace vl::test;
@@ -48,7 +47,7 @@ struct DownloadPageTest : ::testing::Test {
     PictureStore pictures{env.appDir()};
     std::unique_ptr<TfMain> window;
     DownloadPage* page = nullptr;
-    QList<int> events;
+    QList<Event> events;
     const QString tributes = env.root() + "Tributes/";
 
     void SetUp() override
@@ -61,10 +60,7 @@ struct DownloadPageTest : ::testing::Test {
         t->session.UserPassword = "harbor-pass";
         t->session.UserId = 1;
         t->httpClient = std::make_shared<HttpClient>();
-        t->deliverEvent = [this](const QString& wire) {
-            events << wire.mid(17).chopped(1).toInt();
-            return true;
-        };
+        recordDeliveredEvents(*t, events);
         window = std::make_unique<TfMain>(*t, pictures);
         page = &installDownloadPage(*t, *window, pictures);
         window->show();
@@ -145,7 +141,10 @@ TEST_F(DownloadPageTest, OpensInBurnOrPrintModeOnlyWithADefaultFolderAndHandsThe
     EXPECT_EQ(t.dialogs->texts().last(), "Select Source File for Printing!");
     window->runRoutine(routine_names::kDownloadClose);
 
-    EXPECT_EQ(events, (QList<int>{21, 28, 22, 21, 28, 22, 46, 32, 32, 47}));
+    EXPECT_EQ(events, (QList<Event>{Event::BurnChosen, Event::BurnStarted, Event::CompletedClosedBurn,
+                                    Event::BurnChosen, Event::BurnStarted, Event::CompletedClosedBurn,
+                                    Event::PrintChosen, Event::PrintStarted, Event::PrintStarted,
+                                    Event::CompletedClosedPrint}));
 }
 
 TEST_F(DownloadPageTest, DeletingTheCurrentFolderMovesToItsParentAndNeverTakesTheDefaultFolder)
@@ -246,7 +245,7 @@ TEST_F(MalformedListTest, AListThatDoesNotReadWholeIsRefusedAndLogged)
         EXPECT_TRUE(activityLog().contains(c.error)) << c.name;
         EXPECT_EQ(form().tv_Download->topLevelItemCount(), 0) << c.name;
         EXPECT_TRUE(page->tree().entries.isEmpty()) << c.name;
-        EXPECT_EQ(events, QList<int>{24}) << c.name;
+        EXPECT_EQ(events, QList<Event>{Event::ProjectListEmpty}) << c.name;
     }
 }
 
@@ -277,21 +276,9 @@ struct ServedDownloadTest : DownloadPageTest {
         t->session.AccountFtpPassword = account.ftpPassword;
         t->session.AccountFtpDir = account.ftpDir;
     }
-    // Registers a project and lets the service produce its DVD file and artwork; returns its id.
     qint64 completedProject(const QString& name, const QString& ftpDir)
     {
-        TributeSubmission tribute;
-        tribute.name = name;
-        tribute.birthDate = QDate(1938, 3, 2);
-        tribute.deathDate = QDate(2024, 5, 1);
-        tribute.visitDate = QDate(2024, 5, 6);
-        tribute.submitter = "Ruth";
-        tribute.ftpDir = ftpDir;
-        tribute.projectStarted = QDateTime(QDate(2024, 5, 2), QTime(9, 0));
-        qint64 id = 0;
-        EXPECT_TRUE(SaveProject_db(*t, tribute, id));
-        service.complete(account.user, id);
-        return id;
+        return registerCompletedProject(*t, service, account.user, name, ftpDir);
     }
     QString serverFile(const QString& ftpDir, const QString& name) const
     {
@@ -341,7 +328,8 @@ TEST_F(ServedDownloadTest, TwoFilesOfOneProjectMakeOneEntryWhoseReportCarriesIts
     EXPECT_EQ(t->transfer.FTPReconnectWaits, 5u);
     EXPECT_TRUE(t->transfer.FTPResumeAll);
     EXPECT_EQ(t->transfer.FTPRetryDelay, 3000u);
-    EXPECT_EQ(events, (QList<int>{21, 23, 25, 26}));
+    EXPECT_EQ(events, (QList<Event>{Event::BurnChosen, Event::ProjectListLoaded, Event::DvdDownloadStarted,
+                                    Event::DvdDownloaded}));
 
     // The project's own entry lists its folder without the working folders.
     form().tv_Download->setCurrentItem(form().tv_Download->topLevelItem(0));
@@ -368,7 +356,8 @@ TEST_F(ServedDownloadTest, ASecondDownloadResumesAPartlyDownloadedFileWithoutAsk
     EXPECT_EQ(t.dialogs->texts(), QStringList{"Job done!\r\nFile saved as " + local});
     EXPECT_TRUE(proxy.commands().contains("REST 100000")) << proxy.commands().join(" | ").toStdString();
     EXPECT_EQ(fileSha256(local), fileSha256(server));
-    EXPECT_EQ(events, (QList<int>{46, 23, 29, 30}));
+    EXPECT_EQ(events, (QList<Event>{Event::PrintChosen, Event::ProjectListLoaded, Event::ArtworkDownloadStarted,
+                                    Event::ArtworkDownloaded}));
 }
 
 TEST_F(ServedDownloadTest, AListedNameThatWouldLeaveTheLocalFolderIsNotDownloaded)
@@ -383,7 +372,7 @@ TEST_F(ServedDownloadTest, AListedNameThatWouldLeaveTheLocalFolderIsNotDownloade
     page->DownloadClick();
     EXPECT_EQ(t.dialogs->texts(), QStringList{unsafeServerNameMessage("../outside.iso")});
     EXPECT_FALSE(QFileInfo::exists(tributes + "outside.iso"));
-    EXPECT_EQ(events, (QList<int>{21, 23}));
+    EXPECT_EQ(events, (QList<Event>{Event::BurnChosen, Event::ProjectListLoaded}));
 
     // With nothing chosen on the server there is nothing to fetch.
     t.dialogs->clear();

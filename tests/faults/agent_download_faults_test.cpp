@@ -6,11 +6,7 @@
 #include "support/file_digest.h"
 #include "support/tcp_fault_proxy.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <functional>
 

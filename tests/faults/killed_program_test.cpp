@@ -34,16 +34,19 @@ namespace {
 
 constexpr int kRuns = 8;
 
-// Runs the worker until it has finished its first piece of work, lets it go on for a random moment,
+// A random moment for a kill; the tests name it in their traces, so a failing run can be replayed.
+int randomKillDelayMs() { return QRandomGenerator::global()->bounded(5, 120); }
+
+// Runs the worker until it has finished its first piece of work, lets it go on for `killAfterMs`,
 // kills it and returns the lines it had finished saying.
-QStringList runAndKill(const QStringList& args)
+QStringList runAndKill(const QStringList& args, int killAfterMs)
 {
     QProcess worker;
     worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     worker.start(QStringLiteral(VL_FAULT_WORKER), args);
     EXPECT_TRUE(worker.waitForStarted(10000));
     while (!worker.canReadLine() && worker.state() == QProcess::Running) worker.waitForReadyRead(10000);
-    QThread::msleep(QRandomGenerator::global()->bounded(5, 120));
+    QThread::msleep(static_cast<unsigned long>(killAfterMs));
     ::kill(pid_t(worker.processId()), SIGKILL);
     worker.waitForFinished(10000);
     EXPECT_EQ(worker.exitStatus(), QProcess::CrashExit) << "the worker stopped on its own";
@@ -60,8 +63,9 @@ struct KilledProgramTest : ::testing::Test {
 TEST_F(KilledProgramTest, AProgramKilledWhileAppendingToTheCatalogueLosesNoEntryAndTearsNone)
 {
     for (int run = 0; run < kRuns; ++run) {
-        SCOPED_TRACE(run);
-        const QStringList written = runAndKill({"catalogue", env.appDir(), QString::number(run * 100000)});
+        const int killAfterMs = randomKillDelayMs();
+        SCOPED_TRACE(QString("run %1, killed %2 ms after its first line").arg(run).arg(killAfterMs).toStdString());
+        const QStringList written = runAndKill({"catalogue", env.appDir(), QString::number(run * 100000)}, killAfterMs);
         ASSERT_FALSE(written.isEmpty());
 
         // What the next start finds: every entry the program had written, whole and in its place.
@@ -88,9 +92,15 @@ TEST_F(KilledProgramTest, AProgramKilledWhileItsJournalIsUploadedKeepsEveryEvent
     const qint64 uid = service.addAccount(account);
 
     QStringList recorded;
-    for (int run = 0; run < kRuns; ++run)
+    QStringList killDelays;
+    for (int run = 0; run < kRuns; ++run) {
+        const int killAfterMs = randomKillDelayMs();
+        killDelays << QString::number(killAfterMs);
         recorded += runAndKill({"journal", env.appDir(), service.baseUrl(), QString::number(uid), account.password,
-                                QString::number(run * 1000000)});
+                                QString::number(run * 1000000)},
+                               killAfterMs);
+    }
+    SCOPED_TRACE(("runs killed after (ms): " + killDelays.join(' ')).toStdString());
     ASSERT_GE(recorded.size(), kRuns);
 
     // The next start sends what is left: the service then holds every event recorded.

@@ -4,6 +4,7 @@
 // record: a record the cut went through is refused, never read with another record's id or path.
 #include "support/raw_http_server.h"
 #include "support/test_context.h"
+#include "support/theme_catalogue_line.h"
 
 #include "agent/completed_files.h"
 #include "completed/completed_tree.h"
@@ -134,9 +135,7 @@ struct ListReply {
 
 QStringList themeLine(const QString& id, const QString& group, const QString& file)
 {
-    return {"theme_id=" + id + ";categoryid=2;group_name=" + group + ";theme_desc=" + group + " " + id +
-            ";preview_type=2;preview_path=themes/music/;preview_filename=" + file +
-            ";second_folder=themes/music/;theme_second_file=;"};
+    return {themeCatalogueLine({id, "2", group, group + " " + id, "2", "themes/music/", file, ""})};
 }
 
 const ListReply kLists[] = {

@@ -4,16 +4,12 @@
 
 #include "support/file_digest.h"
 #include "support/read_only_folder.h"
-#include "support/refservice_fixture.h"
-#include "support/test_context.h"
+#include "support/submission_fixture.h"
 
-#include "base/date_time.h"
 #include "projects/project_state.h"
-#include "service/http_client.h"
 #include "transfer/context_transfer.h"
 #include "transfer/ftp_jobs.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -25,53 +21,11 @@ using namespace vl::test;
 
 namespace {
 
-const QString kProjectName = "Anna_Lind_2026_2_20";
-const QString kRetry = "Project info not saved!\r\nRetry?";
-const QString kConnectionFailurePrefix = "Login to Vellora Online failed!\r\nConnection could not be establshed!";
-
-struct SubmissionFaultsTest : ::testing::Test {
-    RefServiceFixture service;
-    const RefAccount account = sampleAccount("harbor");
-    TestEnv env;
-    TestContext t{env};
+struct SubmissionFaultsTest : ::testing::Test, SubmissionFixture {
     ProjectState state;
     std::unique_ptr<ProjectSubmission> submission = std::make_unique<ProjectSubmission>(*t, state);
-    const QString folder = env.root() + "Tributes/" + kProjectName + "/";
 
-    void SetUp() override
-    {
-        const qint64 uid = service.addAccount(account);
-        t->settings.ServiceBaseUrl = service.baseUrl();
-        t->settings.ServiceSiteName = "Vellora Online";
-        t->settings.DefaultFolder = env.root() + "Tributes/";
-        t->settings.FuneralHomeName = "Harbor Funeral Home";
-        t->settings.FuneralHomeEmail = "office@harbor.test";
-        t->session.UserName = account.user;
-        t->session.UserPassword = account.password;
-        t->session.UserId = static_cast<int>(uid);
-        t->session.AccountFtpAddress = service.ftpAddress();
-        t->session.AccountFtpUser = account.ftpUser;
-        t->session.AccountFtpPassword = account.ftpPassword;
-        t->session.AccountFtpDir = account.ftpDir;
-        t->session.NotifyAddresses = account.notify;
-        t->httpClient = std::make_shared<HttpClient>();
-
-        writeFile(folder + "requests.txt", "Play her song\r\n");
-        writeFile(folder + "obit.doc", patternBytes(19456, 1));
-        writeFile(folder + "Attached_Photos/mother.jpg", patternBytes(300 * 1024, 2));
-        writeFile(folder + "Scanned_Photos/scan0001.jpg", patternBytes(200 * 1024, 3));
-        QDir().mkpath(folder + "Completed_Tribute");
-        state.ProjectStarted = QDateTime(QDate(2026, 2, 27), QTime(9, 30));
-        TTribute_Entry& tribute = state.CurrentTribute;
-        tribute.Name = "Anna Lind";
-        tribute.BirthDate = toDayCount(QDateTime(QDate(1931, 12, 25), QTime(0, 0)));
-        tribute.DeathDate = toDayCount(QDateTime(QDate(2026, 2, 20), QTime(0, 0)));
-        tribute.VisitTime = toDayCount(QDateTime(QDate(2026, 2, 26), QTime(14, 0)));
-        tribute.Submitter = "Eva Lind";
-        tribute.Folder = folder;
-        tribute.RequestsFile = "requests.txt";
-        tribute.Themes = "12,7";
-    }
+    void SetUp() override { makeProject(state, "12,7"); }
 
     // Finish as the Upload page runs it, the agreement accepted.
     FinishOutcome finish()
@@ -89,8 +43,6 @@ struct SubmissionFaultsTest : ::testing::Test {
         window.showStartPage = [] {};
         return submission->Finish(window, "Play her song", "family@lind.test");
     }
-
-    QString serverFolder() const { return service.ftpRoot(account.ftpUser) + account.ftpDir + "/" + kProjectName + "/"; }
 };
 
 // The service dies while one registration waits for its answer; it comes back and Finish is pressed
@@ -105,12 +57,7 @@ TEST_F(SubmissionFaultsTest, AServiceKilledDuringARegistrationLeavesOneWholeProj
         const RefAccount rowAccount = sampleAccount("row" + QString::number(row));
         state.CurrentProjectId = 0;
         submission = std::make_unique<ProjectSubmission>(*t, state);
-        t->session.UserName = rowAccount.user;
-        t->session.UserPassword = rowAccount.password;
-        t->session.UserId = static_cast<int>(service.addAccount(rowAccount));
-        t->session.AccountFtpUser = rowAccount.ftpUser;
-        t->session.AccountFtpPassword = rowAccount.ftpPassword;
-        t->session.AccountFtpDir = rowAccount.ftpDir;
+        signIn(rowAccount);
 
         // The request reaches the service, which is killed before it answers.
         service.setFault(script, "delay:60000");
@@ -137,11 +84,9 @@ TEST_F(SubmissionFaultsTest, AServiceKilledDuringARegistrationLeavesOneWholeProj
         const QString shown = service.show(rowAccount.user);
         EXPECT_TRUE(shown.contains("projects: 1\n")) << shown.toStdString();
         EXPECT_TRUE(shown.contains("themes: 12;7;\n")) << shown.toStdString();
-        EXPECT_TRUE(shown.contains("files: 5\n")) << shown.toStdString();
-        EXPECT_TRUE(shown.contains("      3 204800 Scanned_Photos/scan0001.jpg\n")) << shown.toStdString();
-        const QString rowServerFolder =
-            service.ftpRoot(rowAccount.ftpUser) + rowAccount.ftpDir + "/" + kProjectName + "/";
-        EXPECT_EQ(treeDigest(rowServerFolder), treeDigest(folder));
+        EXPECT_TRUE(shown.contains("files: 6\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("      3 409600 Scanned_Photos/scan0001.jpg\n")) << shown.toStdString();
+        EXPECT_EQ(treeDigest(serverFolder(rowAccount)), treeDigest(folder));
     }
 }
 
@@ -164,7 +109,7 @@ TEST_F(SubmissionFaultsTest, AReadOnlyProjectFolderIsNamedAndNothingIsSentOrWrit
     EXPECT_EQ(treeDigest(folder), before) << "no record and no temp file left behind";
     for (const char* script : {"send_mail4.php", "save_project2.php", "save_project_files2.php"})
         EXPECT_EQ(service.requestCount(script), 0) << script;
-    EXPECT_FALSE(QFileInfo::exists(serverFolder()));
+    EXPECT_FALSE(QFileInfo::exists(serverFolder(account)));
     EXPECT_EQ(state.CurrentProjectId, 0);
 }
 

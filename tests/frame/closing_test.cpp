@@ -31,17 +31,21 @@ using namespace vl::test;
 namespace {
 
 constexpr int kWaitBeforeClosingMs = 300;
-constexpr qint64 kPromptMs = 1000;
+// Not a speed goal: a wait that ended on a time-out of its own (15 s at the least) instead of the
+// quit would take far longer than this.
+constexpr qint64 kWellBeforeAnyOwnTimeoutMs = 5000;
+constexpr qint64 kNeverReturned = -1;
+constexpr qint64 kEndedBeforeTheQuit = -2;
 
 // Starts `wait` from the event loop of QCoreApplication::exec(), quits the program while it waits,
-// and returns how long the wait went on after the quit (-1 when it never returned).
+// and returns how long the wait went on after the quit.
 qint64 msFromQuitToReturn(const std::function<void()>& wait)
 {
     QElapsedTimer sinceQuit;
-    qint64 returnedAfter = -1;
+    qint64 returnedAfter = kNeverReturned;
     QTimer::singleShot(0, [&] {
         wait();
-        returnedAfter = sinceQuit.isValid() ? sinceQuit.elapsed() : 0;
+        returnedAfter = sinceQuit.isValid() ? sinceQuit.elapsed() : kEndedBeforeTheQuit;
     });
     QTimer::singleShot(kWaitBeforeClosingMs, [&] {
         sinceQuit.start();
@@ -49,6 +53,16 @@ qint64 msFromQuitToReturn(const std::function<void()>& wait)
     });
     QCoreApplication::exec();
     return returnedAfter;
+}
+
+::testing::AssertionResult endedByTheQuit(qint64 msAfterQuit)
+{
+    if (msAfterQuit == kEndedBeforeTheQuit)
+        return ::testing::AssertionFailure() << "the wait ended on its own before the quit";
+    if (msAfterQuit == kNeverReturned) return ::testing::AssertionFailure() << "the wait never returned";
+    if (msAfterQuit >= kWellBeforeAnyOwnTimeoutMs)
+        return ::testing::AssertionFailure() << "the wait ran on " << msAfterQuit << " ms after the quit";
+    return ::testing::AssertionSuccess();
 }
 
 TEST(ClosingTest, QuittingEndsEveryKindOfWaitOnASilentPeer)
@@ -61,35 +75,35 @@ TEST(ClosingTest, QuittingEndsEveryKindOfWaitOnASilentPeer)
     HttpResult post;
     stall();
     HttpClient client;
-    EXPECT_LT(msFromQuitToReturn([&] { post = client.post(silent.url("/get_user_data.php"), "&uid=7"); }), kPromptMs);
+    EXPECT_TRUE(endedByTheQuit(
+        msFromQuitToReturn([&] { post = client.post(silent.url("/get_user_data.php"), "&uid=7"); })));
     EXPECT_FALSE(post.ok);
     EXPECT_TRUE(post.aborted);
 
     HttpResult check;
     stall();
     FormClient loginClient;
-    EXPECT_LT(msFromQuitToReturn([&] { check = loginClient.postLines(silent.url("/login.php"), {"&u=rose"}); }),
-              kPromptMs);
+    EXPECT_TRUE(endedByTheQuit(
+        msFromQuitToReturn([&] { check = loginClient.postLines(silent.url("/login.php"), {"&u=rose"}); })));
     EXPECT_FALSE(check.ok);
+    EXPECT_TRUE(check.aborted);
 
     bool transferred = true;
     stall();
     EngineHarness ftp;
-    EXPECT_LT(msFromQuitToReturn([&] {
-                  transferred = ftp.run(TFTPJobKind::DownloadFile, "/a/b.bin", QDir::tempPath() + "/never.bin",
-                                        QStringLiteral("127.0.0.1:%1").arg(silent.port()), "u", "p");
-              }),
-              kPromptMs);
+    EXPECT_TRUE(endedByTheQuit(msFromQuitToReturn([&] {
+        transferred = ftp.run(TFTPJobKind::DownloadFile, "/a/b.bin", QDir::tempPath() + "/never.bin",
+                              QStringLiteral("127.0.0.1:%1").arg(silent.port()), "u", "p");
+    })));
     EXPECT_FALSE(transferred);
     EXPECT_EQ(ftp.dialogs.texts(), QStringList{"Operation aborted"}) << "ended like Abort, without an error box";
 
     // The agent's theme download.
     bool fetched = true;
-    EXPECT_LT(msFromQuitToReturn([&] {
-                  fetched = FtpDownloadFile("127.0.0.1", "u", "p", silent.port(), "/themes", "cover.jpg",
-                                            QDir::tempPath() + "/never-cover.jpg");
-              }),
-              kPromptMs);
+    EXPECT_TRUE(endedByTheQuit(msFromQuitToReturn([&] {
+        fetched = FtpDownloadFile("127.0.0.1", "u", "p", silent.port(), "/themes", "cover.jpg",
+                                  QDir::tempPath() + "/never-cover.jpg");
+    })));
     EXPECT_FALSE(fetched);
 }
 
@@ -110,21 +124,19 @@ TEST(ClosingTest, ClosingTheMainWindowEndsTheWaitingRequestAndRecordsTheCloseInT
     t->httpClient = std::make_shared<HttpClient>();
     installEventDelivery(*t);  // the close's Event::MainWindowClosed is offered to the (silent) service first
 
-    QElapsedTimer sinceClose;
-    qint64 closeTook = -1;
-    QTimer::singleShot(kWaitBeforeClosingMs, [&] {
-        sinceClose.start();
+    // A hang of the request or of the close's own post ends in the test's time-out.
+    bool closedWhileWaiting = false;
+    QTimer::singleShot(kWaitBeforeClosingMs, &window, [&] {
+        closedWhileWaiting = true;
         window.close();
-        closeTook = sinceClose.elapsed();
     });
     ScriptCall call;
     call.script = "get_user_data.php";
     const ServiceReply reply = runServiceRequest(*t, call, identityBody(*t));
 
-    EXPECT_TRUE(sinceClose.isValid());
-    EXPECT_LT(sinceClose.elapsed(), kPromptMs) << "the waiting request ends with the close";
-    EXPECT_LT(closeTook, kPromptMs) << "the close's own post does not hang on the silent service";
+    EXPECT_TRUE(closedWhileWaiting) << "the request ended on its own before the close";
     EXPECT_EQ(reply.outcome, RequestOutcome::Failed);
+    EXPECT_TRUE(reply.http.aborted);
     EXPECT_TRUE(t.dialogs->shown().empty()) << "no connection-failure box for a request the user closed";
     QFile journal(env.appDir() + "events.log");
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));

@@ -322,10 +322,10 @@ TEST_F(MainWindowTest, MessagesBringTheWindowForwardAndActOnTheActivePage)
 TEST_F(MainWindowTest, OnlyTheFirstShowActsOnScanOnShow)
 {
     TfMain fresh(*t, pictures);
-    fresh.setRoutine("btn_3_ScanClick", [this] { routinesRun << "btn_3_ScanClick"; });
+    fresh.setRoutine(routine_names::kScanStart, [this] { routinesRun << routine_names::kScanStart; });
     fresh.ScanOnShow = true;
     fresh.show();
-    EXPECT_EQ(routinesRun, QStringList{"btn_3_ScanClick"});
+    EXPECT_EQ(routinesRun, QStringList{routine_names::kScanStart});
     EXPECT_FALSE(fresh.ScanOnShow);
 
     // A flag left over from a message starts nothing when the window comes back from the taskbar.

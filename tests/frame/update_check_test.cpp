@@ -3,16 +3,17 @@
 
 #include "frame/update_check.h"
 
+#include "support/event_records.h"
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
 
 #include "base/app_context.h"
+#include "platform/shell.h"
 #include "platform/vl_error.h"
 #include "service/http_client.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,25 @@ const QString kOffer = "There is an update available!\r\nDownload now?";
 const QString kDownloadNotice = "The update download will start after you close this message.\r\n"
                                 "Please wait while the download completes.\r\n"
                                 "The update will start automatically after that!";
+
+// Starts programs for real and counts the starts: a start that never happens shows at once.
+struct CountingShell final : Shell {
+    SystemShell system;
+    int started = 0;
+
+    bool open(const QString& documentOrUrl) override { return system.open(documentOrUrl); }
+    bool startProgram(const QString& program, const QStringList& arguments, const QString& workDir,
+                      bool hidden) override
+    {
+        ++started;
+        return system.startProgram(program, arguments, workDir, hidden);
+    }
+    bool startCommandLine(const QString& commandLine, const QString& workDir) override
+    {
+        ++started;
+        return system.startCommandLine(commandLine, workDir);
+    }
+};
 
 struct UpdateCheckTest : ::testing::Test {
     TestEnv env;
@@ -60,14 +80,6 @@ struct UpdateCheckTest : ::testing::Test {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QStringList events() const
-    {
-        QStringList codes;
-        static const QRegularExpression code("^(\\d+);", QRegularExpression::MultilineOption);
-        auto it = code.globalMatch(QString::fromUtf8(readFile(env.appDir() + "events.log")));
-        while (it.hasNext()) codes << it.next().captured(1);
-        return codes;
-    }
 };
 
 TEST_F(UpdateCheckTest, OnlyANewerVersionIsOfferedAndNoLeavesNothingBehind)
@@ -101,7 +113,7 @@ TEST_F(UpdateCheckTest, OnlyANewerVersionIsOfferedAndNoLeavesNothingBehind)
         EXPECT_EQ(QDir(temp()).entryList(QDir::Files), c.file ? QStringList() : QStringList{"version.dat"});
         EXPECT_EQ(t->status.text(StatusBarTexts::CurrentJob), c.fails ? "checking for new version" : "");
     }
-    EXPECT_TRUE(events().isEmpty());
+    EXPECT_TRUE(journalEvents(env).isEmpty());
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(readFile(env.appDir() + "log.log").contains("Not Found\r\nFailed : 404 Not Found"));
 }
@@ -111,45 +123,57 @@ TEST_F(UpdateCheckTest, OnlyAnUpdaterWithAGoodSignatureIsStarted)
     // The stand-in updater records that it ran, in its working folder.
     const QString standIn = env.root() + "updater.sh";
     writeFile(standIn, "#!/bin/sh\necho started > \"$PWD/updater-started\"\n");
-    service.admin("publish-update", {"--version", "3.22", "--file", standIn});
     const QString served = service.dataDir() + "update-ftp/VelloraUpdate.bin";
+    auto shell = std::make_unique<CountingShell>();
+    const CountingShell& starts = *shell;
+    t->shell = std::move(shell);
 
     const struct {
         const char* name;
         std::function<void()> spoil;
-        bool started;
+        const char* reason;  // logged when the updater is not started; null: it is started
     } cases[] = {
-        {"good signature", [] {}, true},
-        {"changed updater", [&] { writeFile(served, "#!/bin/sh\necho changed > \"$PWD/updater-started\"\n"); }, false},
-        {"no signature", [&] { QFile::remove(served + ".sig"); }, false},
-        {"wrong key", [&] { t->install.updatePublicKey = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="; }, false},
+        {"good signature", [] {}, nullptr},
+        {"changed updater", [&] { writeFile(served, "#!/bin/sh\necho changed > \"$PWD/updater-started\"\n"); },
+         "the signature does not match"},
+        {"no signature", [&] { QFile::remove(served + ".sig"); }, "no signature"},
+        {"wrong key", [&] { t->install.updatePublicKey = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="; },
+         "the signature does not match"},
+        {"unusable key", [&] { t->install.updatePublicKey = "not a key"; }, "no usable public key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool started = c.reason == nullptr;
+        service.admin("publish-update", {"--version", "3.22", "--file", standIn});  // undoes the last row's spoil
         t->install.updatePublicKey = service.updatePublicKey();
         c.spoil();
         t.dialogs->clear();
         t.dialogs->answerYesNo(true);
         QFile::remove(env.appDir() + "events.log");
+        QFile::remove(env.appDir() + "log.log");
         closed = 0;
+        const int startsBefore = starts.started;
 
         check.btn_updateClick();
 
         EXPECT_EQ(t.dialogs->texts(), QStringList({kOffer, kDownloadNotice}));
-        EXPECT_EQ(closed, c.started ? 1 : 0);
-        EXPECT_EQ(events(), QStringList({"43", c.started ? "44" : "45"}));
-        EXPECT_EQ(QFile::exists(temp() + "Vellora_Updater"), c.started);
-        if (c.started) {
+        EXPECT_EQ(closed, started ? 1 : 0);
+        EXPECT_EQ(starts.started - startsBefore, started ? 1 : 0);
+        EXPECT_EQ(journalEvents(env), QList<Event>({Event::UpdateDownloadStarted,
+                                                    started ? Event::UpdateStarted : Event::UpdateDownloadFailed}));
+        EXPECT_EQ(QFile::exists(temp() + "Vellora_Updater"), started);
+        const QString log = QString::fromUtf8(readFile(env.appDir() + "log.log"));
+        if (started) {
+            EXPECT_FALSE(log.contains("not started")) << log.toStdString();
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(temp() + "updater-started"), 10000);
             EXPECT_EQ(readFile(temp() + "updater-started"), "started\n");
             QFile::remove(temp() + "updater-started");
         } else {
-            QTest::qWait(300);
-            EXPECT_FALSE(QFile::exists(temp() + "updater-started"));
-            EXPECT_TRUE(readFile(env.appDir() + "log.log").contains("The downloaded update was not started"));
+            EXPECT_TRUE(log.contains(QStringLiteral("The downloaded update was not started: ") + c.reason))
+                << log.toStdString();
         }
+        EXPECT_FALSE(log.contains("vlupdate")) << "the update account stays out of the log";
     }
-    EXPECT_FALSE(readFile(env.appDir() + "log.log").contains("vlupdate")) << "the update account stays out of the log";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "projects/new_tribute_page.h"
 
-#include "support/window_test_support.h"
+#include "support/event_records.h"
 #include "support/test_context.h"
+#include "support/window_test_support.h"
 
 #include "artwork_writer.h"
 #include "document_icon_painter.h"
@@ -68,7 +69,7 @@ struct NewTributePageTest : ::testing::Test {
     PictureStore pictures{env.appDir()};
     std::unique_ptr<TfMain> window;
     TributePages* pages = nullptr;
-    QList<int> events;
+    QList<Event> events;
     const QString tributes = env.root() + "Tributes/";
     const QString inbox = env.root() + "inbox/";
 
@@ -78,10 +79,7 @@ struct NewTributePageTest : ::testing::Test {
         QDir().mkpath(tributes);
         t->settings.DefaultFolder = tributes;
         t->settings.StartMaximized = false;
-        t->deliverEvent = [this](const QString& wire) {
-            events << wire.mid(17).chopped(1).toInt();
-            return true;
-        };
+        recordDeliveredEvents(*t, events);
         window = std::make_unique<TfMain>(*t, pictures);
         pages = &installTributePages(*t, *window);
         window->show();
@@ -164,7 +162,7 @@ TEST_F(NewTributePageTest, OpensEmptyWithTodaysDatesAndTheSortedCatalogueNames)
     EXPECT_EQ(state().CurrentProjectId, 0);
     EXPECT_EQ(state().TempAttachDir, "");
     EXPECT_TRUE(form().eName->hasFocus());
-    EXPECT_EQ(events, QList<int>({3}));
+    EXPECT_EQ(events, QList<Event>({Event::NewTributeChosen}));
 }
 
 TEST_F(NewTributePageTest, WithoutTheDefaultFolderTheStartPageStays)
@@ -219,7 +217,7 @@ TEST_F(NewTributePageTest, NextRefusesBadNamesAndWritesNothing)
     EXPECT_TRUE(t.dialogs->texts().isEmpty());
     EXPECT_EQ(entriesOf(tributes), QStringList());
     EXPECT_FALSE(QFileInfo::exists(catalogueFilePath(*t)));
-    EXPECT_FALSE(events.contains(7));
+    EXPECT_FALSE(events.contains(Event::NewTributeNext));
 }
 
 TEST_F(NewTributePageTest, NextSavesTheProjectAndOpensTheScanPage)
@@ -258,7 +256,8 @@ TEST_F(NewTributePageTest, NextSavesTheProjectAndOpensTheScanPage)
     EXPECT_EQ(pages->scanPage().NextScanNumber, 2);
     EXPECT_EQ(state().TempAttachDir, "");
     EXPECT_EQ(state().TempAttachOwner, "");
-    EXPECT_EQ(events, QList<int>({3, 4, 5, 7}));
+    EXPECT_EQ(events, QList<Event>({Event::NewTributeChosen, Event::ObituaryChosen, Event::PhotosChosen,
+                                    Event::NewTributeNext}));
 }
 
 // Lowers this process's file-size limit, as a nearly full disk would stop a copy; a write past it
@@ -311,7 +310,7 @@ TEST_F(NewTributePageTest, AWorkingFileThatCannotBeCopiedIsKeptAndSoIsTheProject
     EXPECT_EQ(readFile(attached + "album.jpg"), "older copy");
     EXPECT_EQ(strip().tileCount(), 1);
     EXPECT_EQ(catalogueEntries(), 0);
-    EXPECT_EQ(events, QList<int>());
+    EXPECT_EQ(events, QList<Event>());
 
     // With room again, Next moves the rest and goes on.
     window->runRoutine("btn_2_NextClick");
@@ -426,7 +425,7 @@ TEST_F(NewTributePageTest, BackFromTheScanPageRestoresTheAttachments)
     EXPECT_TRUE(form().memoRequests->hasFocus());
     EXPECT_EQ(state().TempAttachOwner, "Mary Ann Lee");
     EXPECT_EQ(entriesOf(state().TempAttachDir), QStringList({"mother.jpg", "notes.txt"}));
-    EXPECT_EQ(events, QList<int>({11}));
+    EXPECT_EQ(events, QList<Event>({Event::ScanBack}));
 
     // Files added after coming back follow the project on the next Next.
     addFiles({inboxFile("father.jpg", "father")});

@@ -4,14 +4,13 @@
 
 #include "projects/agree_dialog.h"
 
+#include "support/event_records.h"
 #include "support/file_digest.h"
-#include "support/refservice_fixture.h"
+#include "support/submission_fixture.h"
 #include "support/tcp_fault_proxy.h"
-#include "support/test_context.h"
 #include "support/window_test_support.h"
 
 #include "artwork_writer.h"
-#include "base/date_time.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
@@ -19,7 +18,6 @@
 #include "projects/project_file_view.h"
 #include "projects/project_state.h"
 #include "projects/tribute_pages.h"
-#include "service/http_client.h"
 #include "service/mail_text.h"
 #include "service/tribute_submission.h"
 
@@ -40,58 +38,29 @@ using namespace vl::test;
 
 namespace {
 
-const QString kProjectName = "Anna_Lind_2026_2_20";
-const QString kRetry = "Project info not saved!\r\nRetry?";
-const QString kConnectionFailurePrefix = "Login to Vellora Online failed!\r\nConnection could not be establshed!";
-
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-struct UploadPageTest : ::testing::Test {
-    RefServiceFixture service;
-    const RefAccount account = sampleAccount("harbor");
-    TestEnv env;
-    TestContext t{env};
+struct UploadPageTest : ::testing::Test, SubmissionFixture {
     RecordingShell& shell = recordShell(*t);
     bool artworkWritten = artwork::writeArtwork(env.appDir());
     PictureStore pictures{env.appDir()};
     std::unique_ptr<TfMain> window;
     TributePages* pages = nullptr;
     UploadPage* upload = nullptr;
-    QList<int> events;
+    QList<Event> events;
     // How the agreement dialog is answered: its button of that name is clicked (none: closed).
     QString agreementButton = "btn_Agree";
     int agreementDialogs = 0;
     QString agreementPage;
-    const QString folder = env.root() + "Tributes/" + kProjectName + "/";
 
     void SetUp() override
     {
         ASSERT_TRUE(artworkWritten);
-        const qint64 uid = service.addAccount(account);
-        t->settings.ServiceBaseUrl = service.baseUrl();
-        t->settings.ServiceSiteName = "Vellora Online";
-        t->settings.DefaultFolder = env.root() + "Tributes/";
-        t->settings.FuneralHomeName = "Harbor Funeral Home";
-        t->settings.FuneralHomeContact = "Ann Harbor";
-        t->settings.FuneralHomePhone = "555-0100";
-        t->settings.FuneralHomeEmail = "office@harbor.test";
-        t->session.UserName = account.user;
-        t->session.UserPassword = account.password;
-        t->session.UserId = static_cast<int>(uid);
-        t->session.AccountFtpAddress = service.ftpAddress();
-        t->session.AccountFtpUser = account.ftpUser;
-        t->session.AccountFtpPassword = account.ftpPassword;
-        t->session.AccountFtpDir = account.ftpDir;
-        t->session.NotifyAddresses = account.notify;
-        t->httpClient = std::make_shared<HttpClient>();
-        t->deliverEvent = [this](const QString& wire) {
-            events << wire.mid(17).chopped(1).toInt();
-            return true;
-        };
+        recordDeliveredEvents(*t, events);
         driveModals(
             *t,
             [this](QDialog& dialog) {
@@ -109,30 +78,10 @@ struct UploadPageTest : ::testing::Test {
         makeProject("12,7");
     }
 
-    // Anna Lind's project as the New Tribute page leaves it: the folder with its members, the
-    // record, the requests box; and the scan page showing.
+    // Anna Lind's project, the requests box as the New Tribute page leaves it, and the scan page showing.
     void makeProject(const QString& themes)
     {
-        writeFile(folder + "requests.txt", "Play her song\r\nNo lilies\r\n");
-        writeFile(folder + "obit.doc", patternBytes(19456, 1));
-        writeFile(folder + "Attached_Photos/mother.jpg", patternBytes(700 * 1024 + 3, 2));
-        writeFile(folder + "Attached_Photos/letters/first letter.txt", "Dear Anna");
-        writeFile(folder + "Scanned_Photos/scan0001.jpg", patternBytes(400 * 1024, 3));
-        QDir().mkpath(folder + "Completed_Tribute");
-
-        ProjectState& state = pages->state();
-        state.ProjectStarted = QDateTime(QDate(2026, 2, 27), QTime(9, 30, 0, 5));
-        state.CurrentProjectId = 0;
-        TTribute_Entry& tribute = state.CurrentTribute;
-        tribute = TTribute_Entry();
-        tribute.Name = "Anna Lind";
-        tribute.BirthDate = toDayCount(QDateTime(QDate(1931, 12, 25), QTime(0, 0)));
-        tribute.DeathDate = toDayCount(QDateTime(QDate(2026, 2, 20), QTime(0, 0)));
-        tribute.Submitter = "Eva Lind";
-        tribute.VisitTime = toDayCount(QDateTime(QDate(2026, 2, 26), QTime(14, 0)));
-        tribute.Folder = folder;
-        tribute.RequestsFile = "requests.txt";
-        tribute.Themes = themes;
+        SubmissionFixture::makeProject(pages->state(), themes);
         pages->newTribute().form().memoRequests->setPlainText("Play her song\nNo lilies");
         window->showPage(page_names::kScan);
     }
@@ -154,10 +103,7 @@ struct UploadPageTest : ::testing::Test {
         return upload->FinishClick();
     }
 
-    QString serverFolder() const
-    {
-        return service.ftpRoot(account.ftpUser) + account.ftpDir + "/" + kProjectName + "/";
-    }
+    QString serverFolder() const { return SubmissionFixture::serverFolder(account); }
     QString field(const QString& script, const QString& name) const
     {
         for (const auto& [key, value] : service.lastRequestFields(script))
@@ -182,7 +128,7 @@ TEST_F(UploadPageTest, NextAsksForTheContactAddressesAndShowsTheProjectFolderInT
                                           "at regarding this tribute.\r\nSeparate multiple email addresses with a , "
                                           "symbol.");
     EXPECT_EQ(upload->ContactEmails, "family@lind.test, eva@lind.test");
-    EXPECT_EQ(events, QList<int>{12});
+    EXPECT_EQ(events, QList<Event>{Event::ScanNext});
 
     // The project folder's files without its folders; the photo folders with their subfolders.
     const auto shownNames = [](ProjectFileView* list) {
@@ -207,7 +153,7 @@ TEST_F(UploadPageTest, NextAsksForTheContactAddressesAndShowsTheProjectFolderInT
     // keeps the scan page showing.
     ASSERT_TRUE(window->runRoutine(routine_names::kUploadBack));
     EXPECT_EQ(window->activePageName(), page_names::kScan);
-    EXPECT_EQ(events, (QList<int>{12, 13}));
+    EXPECT_EQ(events, (QList<Event>{Event::ScanNext, Event::UploadBack}));
     QDir(folder + "Scanned_Photos").removeRecursively();
     t.dialogs->answerText("other@lind.test");
     window->runRoutine(routine_names::kScanNext);
@@ -227,7 +173,8 @@ TEST_F(UploadPageTest, FinishUploadsTheFolderIntactThroughAFaultAndRegistersProj
 
     EXPECT_EQ(t.dialogs->texts(), QStringList{"    Job done!    "});
     EXPECT_EQ(window->activePageName(), page_names::kStart);
-    EXPECT_EQ(events, (QList<int>{14, 17, 18, 20}));
+    EXPECT_EQ(events, (QList<Event>{Event::AgreementAccepted, Event::UploadStarted, Event::UploadSucceeded,
+                                    Event::UploadFinished}));
     EXPECT_EQ(memoLines(), (QStringList{"sending mail...", "uploading..."}));
     EXPECT_EQ(agreementDialogs, 1);
     EXPECT_TRUE(agreementPage.contains("Tribute Production Agreement")) << agreementPage.toStdString();
@@ -354,7 +301,7 @@ TEST_F(UploadPageTest, AFailedUploadRegistersNothingAndACancelledPromptSendsTheF
     ASSERT_EQ(finish(), FinishOutcome::UploadFailed);
     EXPECT_EQ(t.dialogs->texts(), (QStringList{"File \"" + folder + "Attached_Photos/gone.jpg\" can not be accessed!",
                                                "Operation aborted", "Upload failed!"}));
-    EXPECT_EQ(events, (QList<int>{14, 17, 19}));
+    EXPECT_EQ(events, (QList<Event>{Event::AgreementAccepted, Event::UploadStarted, Event::UploadFailed}));
     EXPECT_EQ(window->activePageName(), page_names::kUpload);
     EXPECT_EQ(field("send_mail4.php", "from"), "office@harbor.test");
     EXPECT_EQ(field("send_mail4.php", "replyto"), "office@harbor.test");

@@ -4,6 +4,7 @@
 #include "scanning/source_select_dialog.h"
 #include "scanning/twain_component.h"
 
+#include "support/event_records.h"
 #include "support/test_context.h"
 #include "support/window_test_support.h"
 
@@ -21,9 +22,9 @@
 #include "test_scanner.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -86,16 +87,6 @@ struct ScanOperationTest : ::testing::Test {
         ASSERT_EQ(twain().SetOneValue(source, twain::cap::FeederEnabled, twain::TwValue::ofInteger(twain::ItemType::Bool, 1)),
                   twain::CapResult::Success);
     }
-    // The numbered events recorded so far.
-    QList<int> events() const
-    {
-        QFile f(env.appDir() + "events.log");
-        QList<int> codes;
-        if (!f.open(QIODevice::ReadOnly)) return codes;
-        static const QRegularExpression entry(QStringLiteral("\\d{17}\\r\\n(\\d+);"));
-        for (const auto& m : entry.globalMatch(QString::fromLatin1(f.readAll()))) codes << m.captured(1).toInt();
-        return codes;
-    }
     ScanPagePreview* preview() const { return window->findChild<ScanPagePreview*>("Image_Thumb"); }
 };
 
@@ -114,8 +105,9 @@ TEST_F(ScanOperationTest, EachPageTakesTheNextFreeNumberAndBecomesTheSelectedTil
     EXPECT_EQ(page->strip().selectedIndex(), 4);
     EXPECT_EQ(page->strip().fileName(4), "scan0004.jpg");
     EXPECT_EQ(preview()->picture().size(), QSize(78, 59));
-    const int started = int(Event::ScanStarted), arrived = int(Event::ScannedImageArrived);
-    EXPECT_EQ(events(), QList<int>({started, arrived, started, arrived, started, arrived}));
+    EXPECT_EQ(journalEvents(env), QList<Event>({Event::ScanStarted, Event::ScannedImageArrived, Event::ScanStarted,
+                                                Event::ScannedImageArrived, Event::ScanStarted,
+                                                Event::ScannedImageArrived}));
     EXPECT_TRUE(twain().SourceOpen(operation->currentSource())) << "the source stays open for the next scan";
     EXPECT_TRUE(t.dialogs->shown().empty());
 }
@@ -143,9 +135,10 @@ TEST_F(ScanOperationTest, LeavingTheScanPageDropsTheNextPageAndClosesTheSource)
                      [this] { window->showPage(page_names::kNewTribute); });
     ASSERT_TRUE(window->runRoutine(routine_names::kScanStart));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !twain().SourceOpen(0); }, 10000));
-    QTest::qWait(100);
-    EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
     EXPECT_FALSE(twain().acquiring());
+    // The close waited for the scanner's thread: whatever it still posted is delivered now, and dropped.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
 }
 
 TEST_F(ScanOperationTest, WithoutTheSavedScannerTheUserChoosesOneOrNone)
@@ -171,8 +164,7 @@ TEST_F(ScanOperationTest, WithoutTheSavedScannerTheUserChoosesOneOrNone)
 
     // Cancelled: the scan ends without a word.
     choose = false;
-    ASSERT_TRUE(window->runRoutine(routine_names::kScanStart));
-    QTest::qWait(100);
+    ASSERT_TRUE(window->runRoutine(routine_names::kScanStart));  // the choice runs before it returns
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
     EXPECT_TRUE(t.dialogs->shown().empty());
@@ -233,7 +225,7 @@ TEST_F(ScanOperationTest, WithoutTheScannerLibraryTheScanRaisesAnError)
     } catch (const VlError& e) {
         EXPECT_EQ(e.message(), "Twain library could not be loaded!\r\nPerhaps another application is using it!");
     }
-    EXPECT_TRUE(events().isEmpty());
+    EXPECT_TRUE(journalEvents(env).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "scanning/twain_component.h"
 
+#include "support/event_records.h"
 #include "support/test_context.h"
 #include "support/window_test_support.h"
 
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -56,15 +56,6 @@ struct ScanningGroupTest : ::testing::Test {
         QStringList names;
         for (int i = 0; i < sources()->count(); ++i) names << sources()->itemText(i);
         return names;
-    }
-    QList<int> events() const
-    {
-        QFile f(env.appDir() + "events.log");
-        QList<int> codes;
-        if (!f.open(QIODevice::ReadOnly)) return codes;
-        static const QRegularExpression entry(QStringLiteral("\\d{17}\\r\\n(\\d+);"));
-        for (const auto& m : entry.globalMatch(QString::fromLatin1(f.readAll()))) codes << m.captured(1).toInt();
-        return codes;
     }
     double deviceResolution(int source) const
     {
@@ -139,14 +130,14 @@ TEST_F(ScanningGroupTest, OkStoresTheGroupAndRecordsWhatChanged)
 {
     openAndWaitForSources();
     group().ok();
-    EXPECT_TRUE(events().isEmpty()) << "nothing changed";
+    EXPECT_TRUE(journalEvents(env).isEmpty()) << "nothing changed";
 
     sources()->setCurrentIndex(-1);
     box("chb_ShowTwainSource")->setChecked(true);
     box("chb_UseScanDPI")->setChecked(false);
     dpi()->setText("300");
     group().ok();
-    EXPECT_EQ(events(), QList<int>({36, 37, 40}));
+    EXPECT_EQ(journalEvents(env), QList<Event>({Event::ScanSourceChanged, Event::ShowSourceOn, Event::UseScanDpiOff}));
     EXPECT_EQ(t->settings.ScanSourceName, "");
     EXPECT_TRUE(t->settings.ShowTwainSource);
     EXPECT_EQ(t->settings.ScanDpi, 300);
@@ -162,7 +153,8 @@ TEST_F(ScanningGroupTest, OkStoresTheGroupAndRecordsWhatChanged)
     EXPECT_FALSE(t->settings.ShowTwainSource);
     EXPECT_EQ(t->settings.ScanDpi, 300);
     EXPECT_FALSE(t->settings.UseScanDpi);
-    EXPECT_EQ(events(), QList<int>({36, 37, 40, 36, 38}));
+    EXPECT_EQ(journalEvents(env), QList<Event>({Event::ScanSourceChanged, Event::ShowSourceOn, Event::UseScanDpiOff,
+                                                Event::ScanSourceChanged, Event::ShowSourceOff}));
 }
 
 TEST_F(ScanningGroupTest, TheTestAsksTheLastMatchingSourceForTheResolution)
@@ -170,13 +162,13 @@ TEST_F(ScanningGroupTest, TheTestAsksTheLastMatchingSourceForTheResolution)
     struct Case {
         QString dpi;
         QString message;
-        int event;
+        Event event;
     };
     const QString badOperation = "Bad operation performed, not supported.";
     const Case cases[] = {
-        {"300", "Resolution set ok as 300.", 41},
-        {"5000", badOperation, 42},  // more than the device can
-        {"abc", badOperation, 42},   // not a number: 0
+        {"300", "Resolution set ok as 300.", Event::TestScanAccepted},
+        {"5000", badOperation, Event::TestScanRefused},  // more than the device can
+        {"abc", badOperation, Event::TestScanRefused},   // not a number: 0
     };
     openAndWaitForSources();
     for (const Case& c : cases) {
@@ -186,7 +178,7 @@ TEST_F(ScanningGroupTest, TheTestAsksTheLastMatchingSourceForTheResolution)
         dpi()->setText(c.dpi);
         admin->findChild<QToolButton*>("sb_TestScan")->click();
         EXPECT_EQ(t.dialogs->texts(), QStringList({c.message, c.message}));
-        EXPECT_EQ(events(), QList<int>{c.event});
+        EXPECT_EQ(journalEvents(env), QList<Event>{c.event});
         EXPECT_EQ(group().currentSource(), 1) << "two sources of one name: the test takes the last";
         EXPECT_TRUE(twain().SourceOpen(1)) << "the source stays open after the test";
     }

@@ -1,10 +1,8 @@
 #pragma once
 
+#include "support/qstring_printer.h"
+
 #include <QString>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vl::test {
 

@@ -5,6 +5,7 @@
 
 #include "test_scanner.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -189,7 +190,9 @@ TEST_F(TwainComponentTest, DisablingDuringABatchDropsThePagesStillUnderWay)
     QSignalSpy finished(twain.get(), &TwainComponent::acquireFinished);
     ASSERT_TRUE(twain->EnableSource(0, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen >= 2; }, 10000));
-    QTest::qWait(200);
+    EXPECT_FALSE(twain->acquiring()) << "the close waits for the batch to end";
+    // Whatever the scanner's thread posted before the close is delivered now, and dropped.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(finished.size(), 0);
     EXPECT_FALSE(twain->SourceOpen(0));

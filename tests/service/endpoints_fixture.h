@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/qstring_printer.h"
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
 
@@ -11,11 +12,6 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vl::test {
 

@@ -5,6 +5,8 @@
 #include "store/store_pages.h"
 #include "store/supplies_page.h"
 
+#include "support/event_records.h"
+#include "support/qstring_printer.h"
 #include "support/raw_http_server.h"
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
@@ -36,8 +38,6 @@ using namespace vl::test;
 
 namespace {
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 // A main window with the store pages, logged in at `baseUrl`.
 struct StoreWindow {
     TestEnv env;
@@ -46,7 +46,7 @@ struct StoreWindow {
     PictureStore pictures{env.appDir()};
     std::unique_ptr<TfMain> window;
     StorePages* pages = nullptr;
-    QList<int> events;
+    QList<Event> events;
 
     void open(const QString& baseUrl, const QString& user, const QString& password, qint64 uid)
     {
@@ -57,10 +57,7 @@ struct StoreWindow {
         t->session.UserPassword = password;
         t->session.UserId = static_cast<int>(uid);
         t->httpClient = std::make_shared<HttpClient>();
-        t->deliverEvent = [this](const QString& wire) {
-            events << wire.mid(17).chopped(1).toInt();
-            return true;
-        };
+        recordDeliveredEvents(*t, events);
         window = std::make_unique<TfMain>(*t, pictures);
         pages = &installStorePages(*t, *window);
         window->show();
@@ -170,7 +167,7 @@ TEST_F(StorePagesTest, AnOrderOfThreeItemsReachesTheServiceWithItsSums)
     EXPECT_EQ(window->activePageName(), page_names::kStart);
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isMaximized());
-    EXPECT_EQ(events, (QList<int>{58, 60, 62}));
+    EXPECT_EQ(events, (QList<Event>{Event::OrderSuppliesChosen, Event::SuppliesNext, Event::OrderSubmitted}));
 
     const auto fields = service.lastRequestFields("save_order.php");
     ASSERT_EQ(fields.size(), 6);
@@ -228,7 +225,7 @@ TEST_F(StorePagesTest, InvalidQuantitiesAreCorrectedWithTheirMessage)
 
     ASSERT_TRUE(window->runRoutine(routine_names::kSuppliesCancel));
     EXPECT_EQ(window->activePageName(), page_names::kStart);
-    EXPECT_EQ(events, (QList<int>{58, 59}));
+    EXPECT_EQ(events, (QList<Event>{Event::OrderSuppliesChosen, Event::SuppliesCancel}));
 }
 
 TEST_F(StorePagesTest, PicturesThatCannotBeShown)
@@ -280,7 +277,7 @@ TEST_F(MalformedCatalogueTest, AnItemWithoutItsClosingLineKeepsTheStoreClosed)
     EXPECT_TRUE(activityLog().contains(message)) << activityLog().toStdString();
     EXPECT_EQ(window->activePageName(), page_names::kStart);
     EXPECT_EQ(control("Panel_Item_1"), nullptr);
-    EXPECT_EQ(events, QList<int>{58});
+    EXPECT_EQ(events, QList<Event>{Event::OrderSuppliesChosen});
 }
 
 } // namespace

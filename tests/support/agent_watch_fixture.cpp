@@ -1,11 +1,10 @@
 #include "agent_watch_fixture.h"
+#include "completed_project.h"
 #include "file_digest.h"
 
 #include "base/settings_store.h"
 #include "service/download_routines.h"
 #include "service/http_client.h"
-#include "service/submission_routines.h"
-#include "service/tribute_submission.h"
 
 #include <QDir>
 
@@ -48,18 +47,9 @@ void AgentWatchFixture::setAutoDownload(bool on)
 
 QString AgentWatchFixture::completedProject(const QString& folder)
 {
-    TributeSubmission tribute;
-    tribute.name = folder;
-    tribute.birthDate = QDate(1931, 12, 25);
-    tribute.deathDate = QDate(2026, 2, 20);
-    tribute.visitDate = QDate(2026, 2, 26);
-    tribute.ftpDir = folder;
-    tribute.projectStarted = QDateTime(QDate(2026, 2, 27), QTime(9, 30));
-    qint64 projectId = 0;
-    t->policy = ProgramPolicy{};
-    EXPECT_TRUE(SaveProject_db(*t, tribute, projectId));
+    t->policy = ProgramPolicy{};  // registered as the main program does
+    registerCompletedProject(*t, service, account.user, folder, folder);
     t->policy = ProgramPolicy::agent();
-    service.complete(account.user, projectId);
     return folder + "/Completed_Tribute/";
 }
 

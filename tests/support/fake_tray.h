@@ -20,7 +20,7 @@ public:
     QVector<TrayIcon> icons;
     QStringList toolTips;
     QVector<Balloon> balloons;
-    QMenu* menu = nullptr;
+    QMenu* menu = nullptr;  // the menu the icon opens
 
     void setIcon(TrayIcon icon) override { icons << icon; }
     void setToolTip(const QString& text) override { toolTips << text; }

@@ -4,6 +4,8 @@
 
 #include "platform/vl_error.h"
 
+#include "support/theme_catalogue_line.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,13 +17,10 @@ using namespace vl;
 
 namespace {
 
-// A catalogue line as the service writes it: nine keys of the fixed lengths, each value ended by ";".
 QString line(const QString& id, const QString& category, const QString& group, const QString& description,
              const QString& kind = "1", const QString& file = "", const QString& second = "")
 {
-    return "theme_id=" + id + ";categoryid=" + category + ";group_name=" + group + ";theme_desc=" + description +
-           ";preview_type=" + kind + ";preview_path=themes/x/;preview_filename=" + file +
-           ";second_folder=themes/x/;theme_second_file=" + second + ";";
+    return test::themeCatalogueLine({id, category, group, description, kind, "themes/x/", file, second});
 }
 
 // The tree as indented text: two blanks per level, "*" before nodes carrying a theme (with its id).

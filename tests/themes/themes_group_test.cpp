@@ -5,6 +5,7 @@
 #include "themes/theme_preview_names.h"
 
 #include "support/test_context.h"
+#include "support/theme_catalogue_line.h"
 #include "support/window_test_support.h"
 
 #include "imaging/scan_page_preview.h"
@@ -30,9 +31,8 @@ namespace {
 QString line(int id, int category, const QString& group, const QString& description, int kind,
              const QString& file = "", const QString& second = "")
 {
-    return QString("theme_id=%1;categoryid=%2;group_name=%3;theme_desc=%4;preview_type=%5;preview_path=themes/;"
-                   "preview_filename=%6;second_folder=themes/;theme_second_file=%7;")
-        .arg(id).arg(category).arg(group, description).arg(kind).arg(file, second);
+    return themeCatalogueLine({QString::number(id), QString::number(category), group, description,
+                               QString::number(kind), "themes/", file, second});
 }
 
 struct ThemesGroupTest : ::testing::Test {

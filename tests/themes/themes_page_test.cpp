@@ -74,7 +74,7 @@ struct ThemesPageTest : ::testing::Test {
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(window->runRoutine("btn_1_NewTributeClick"));
+        ASSERT_TRUE(window->runRoutine(routine_names::kStartNewTribute));
     }
 
     // What the agent does: every file of the catalogue from the service's theme library into its place.
@@ -161,12 +161,12 @@ TEST_F(ThemesPageTest, NextStoresTheChosenThemesAndReopeningRestoresThem)
 
     form().eName->setEditText("Mary Ann Lee");
     form().eDeathDate->setDate(QDate(2010, 1, 1));
-    ASSERT_TRUE(window->runRoutine("btn_2_NextClick"));
+    ASSERT_TRUE(window->runRoutine(routine_names::kNewTributeNext));
     EXPECT_EQ(findTributeEntry(*t, "Mary Ann Lee")->Themes, "6,4");
 
     // A new tribute with the box unticked; choosing the name ticks it, reloads the tree from the service
     // and lists the stored themes in their order.
-    ASSERT_TRUE(window->runRoutine("btn_1_NewTributeClick"));
+    ASSERT_TRUE(window->runRoutine(routine_names::kStartNewTribute));
     form().chb_Themes->setChecked(false);
     EXPECT_EQ(themes().tree().topLevelItemCount(), 0);
     const int requestsBefore = service.requestCount("get_themes2.php");
