@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N]   (defaults: 4700000000, 3)
 
+#include "support/completed_project.h"
 #include "support/refservice_fixture.h"
 
 #include "base/app_context.h"
@@ -12,10 +13,9 @@
 #include "completed/local_file_list.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
+#include "gui/unattended_dialogs.h"
 #include "gui/picture_store.h"
 #include "service/http_client.h"
-#include "service/submission_routines.h"
-#include "service/tribute_submission.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,20 +38,6 @@ namespace {
 const QString kFtpDir = QStringLiteral("Bench_Tribute_2024_5_1");
 const QString kDvd = QStringLiteral("Tribute_DVD.iso");
 
-// Keeps every text; the run prints the unexpected ones at the end.
-class RecordingDialogs final : public Dialogs {
-public:
-    void info(const QString& text) override { texts << text; }
-    void error(const QString& text) override { texts << text; }
-    bool askYesNo(const QString& text) override { texts << text; return false; }
-    Answer askYesNoCancel(const QString& text) override { texts << text; return Answer::Cancel; }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    QStringList texts;
-};
-
 long peakRssMiB()
 {
     rusage usage{};
@@ -72,23 +58,6 @@ void report(const char* what, double megabytes, const std::vector<double>& secon
     for (double s : seconds) rates.push_back(megabytes / s);
     std::printf("%-16s median %8.1f MiB/s   range %8.1f – %8.1f MiB/s   (%zu runs)\n", what, median(rates),
                 *std::min_element(rates.begin(), rates.end()), *std::max_element(rates.begin(), rates.end()), rates.size());
-}
-
-// Registers a project and lets the service produce its files; returns its id.
-qint64 completedProject(AppContext& ctx, test::RefServiceFixture& service, const QString& user)
-{
-    TributeSubmission tribute;
-    tribute.name = QStringLiteral("Bench Tribute");
-    tribute.birthDate = QDate(1938, 3, 2);
-    tribute.deathDate = QDate(2024, 5, 1);
-    tribute.visitDate = QDate(2024, 5, 6);
-    tribute.submitter = QStringLiteral("Ruth");
-    tribute.ftpDir = kFtpDir;
-    tribute.projectStarted = QDateTime::currentDateTime();
-    qint64 id = 0;
-    if (!SaveProject_db(ctx, tribute, id)) qFatal("the project could not be registered");
-    service.complete(user, id);
-    return id;
 }
 
 void chooseServerFile(DownloadPage& page, const QString& name)
@@ -144,8 +113,9 @@ int main(int argc, char** argv)
     AppContext ctx;
     ctx.executableDir = ctx.settings.AppDir = root + QStringLiteral("app/");
     QDir().mkpath(ctx.settings.AppDir);
-    auto dialogs = std::make_unique<RecordingDialogs>();
-    RecordingDialogs& shown = *dialogs;
+    QStringList shownTexts;  // the run prints the unexpected ones at the end
+    auto dialogs = std::make_unique<UnattendedDialogs>(
+        [&shownTexts](const QString&, const QString& text) { shownTexts << text; });
     ctx.dialogs = std::move(dialogs);
     ctx.settings.ServiceBaseUrl = service.baseUrl();
     ctx.settings.DefaultFolder = root + QStringLiteral("Tributes/");
@@ -158,7 +128,7 @@ int main(int argc, char** argv)
     ctx.session.AccountFtpDir = account.ftpDir;
     ctx.httpClient = std::make_shared<HttpClient>();
 
-    completedProject(ctx, service, account.user);
+    test::registerCompletedProject(ctx, service, account.user, QStringLiteral("Bench Tribute"), kFtpDir);
     const QString relative = account.ftpDir + QLatin1Char('/') + kFtpDir + QStringLiteral("/Completed_Tribute/") + kDvd;
     // The image grows to its full size without taking the disk: a sparse file.
     if (!QFile::resize(service.ftpRoot(account.ftpUser) + relative, bytes)) qFatal("cannot size the DVD image");
@@ -203,7 +173,7 @@ int main(int argc, char** argv)
     std::printf("download reports received: %d for %d downloads through the page\n",
                 service.requestCount(QStringLiteral("save_project_download.php")), rounds + 1);
     int unexpected = 0;
-    for (const QString& text : shown.texts)
+    for (const QString& text : shownTexts)
         if (!text.startsWith(QStringLiteral("Job done!"))) std::printf("message: %s\n", qPrintable(text)), ++unexpected;
     return unexpected == 0 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 //   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 3 rounds)
 
 #include "base/app_context.h"
+#include "gui/unattended_dialogs.h"
 #include "projects/project_folder.h"
 #include "projects/project_state.h"
 #include "projects/project_submission.h"
@@ -38,19 +39,6 @@ const QString kPassword = QStringLiteral("bench-pass");
 const QString kFtpUser = QStringLiteral("bench-ftp");
 const QString kFtpPassword = QStringLiteral("bench-ftp-pass");
 const QString kFtpDir = QStringLiteral("bench-dir");
-
-class PrintingDialogs final : public vl::Dialogs {
-public:
-    void info(const QString& text) override { shown << text; }
-    void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    bool askYesNo(const QString& text) override { error(text); return false; }
-    Answer askYesNoCancel(const QString& text) override { error(text); return Answer::Cancel; }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    QStringList shown;
-};
 
 void writeFile(const QString& path, qint64 size, quint32 seed)
 {
@@ -147,7 +135,8 @@ struct FinishTimes {
     double upload = 0;
 };
 
-FinishTimes submitOnce(vl::AppContext& ctx, vl::ProjectState& state)
+// `shown` holds what the dialogs were told so far.
+FinishTimes submitOnce(vl::AppContext& ctx, vl::ProjectState& state, const QStringList& shown)
 {
     state.CurrentProjectId = 0;  // every round registers its project, as a first Finish does
     vl::ProjectSubmission submission(ctx, state);
@@ -170,7 +159,7 @@ FinishTimes submitOnce(vl::AppContext& ctx, vl::ProjectState& state)
     timer.start();
     if (submission.Finish(window, QStringLiteral("Play her hymn"), QStringLiteral("family@bench.test")) !=
         vl::FinishOutcome::Done)
-        qFatal("the Finish did not end with Job done: %s", qPrintable(static_cast<PrintingDialogs&>(*ctx.dialogs).shown.join(" | ")));
+        qFatal("the Finish did not end with Job done: %s", qPrintable(shown.join(" | ")));
     times.finish = timer.elapsed() / 1000.0;
     return times;
 }
@@ -240,9 +229,11 @@ int main(int argc, char** argv)
     ctx.executableDir = root + QStringLiteral("app/");
     ctx.settings.AppDir = ctx.executableDir;
     QDir().mkpath(ctx.executableDir);
-    auto dialogs = std::make_unique<PrintingDialogs>();
-    PrintingDialogs& shown = *dialogs;
-    ctx.dialogs = std::move(dialogs);
+    QStringList shown;  // the messages; the questions and errors go to stderr too
+    ctx.dialogs = std::make_unique<vl::UnattendedDialogs>([&shown](const QString& kind, const QString& text) {
+        shown << text;
+        if (kind != QLatin1String("info")) std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(text));
+    });
     ctx.httpClient = std::make_shared<vl::HttpClient>();
     ctx.settings.ServiceBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(service.httpPort);
     ctx.settings.ServiceSiteName = QStringLiteral("Vellora Online");
@@ -269,14 +260,14 @@ int main(int argc, char** argv)
     std::vector<double> finishes, uploads, curls;
     const QString curlUrl = QStringLiteral("ftp://127.0.0.1:%1/%2/curl/").arg(service.ftpPort).arg(kFtpDir);
     for (int round = 0; round < sizes.rounds; ++round) {
-        const FinishTimes times = submitOnce(ctx, state);
+        const FinishTimes times = submitOnce(ctx, state, shown);
         finishes.push_back(times.finish);
         uploads.push_back(times.upload);
         QDir(service.ftpFolder() + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();
         curls.push_back(curlUpload(root, folder, curlUrl));
         QDir(service.ftpFolder() + QStringLiteral("curl")).removeRecursively();
     }
-    if (shown.shown.count(QStringLiteral("    Job done!    ")) != sizes.rounds) qFatal("a Finish showed something else");
+    if (shown.count(QStringLiteral("    Job done!    ")) != sizes.rounds) qFatal("a Finish showed something else");
 
     const Spread finish = spreadOf(finishes), upload = spreadOf(uploads), curl = spreadOf(curls);
     const auto line = [&](const char* what, const Spread& s) {

@@ -17,6 +17,7 @@
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
+#include "gui/unattended_dialogs.h"
 #include "imaging/scan_page.h"
 
 #include <QApplication>
@@ -60,25 +61,15 @@ double peakMb()
     return usage.ru_maxrss / 1024.0;
 }
 
-class SilentDialogs final : public Dialogs {
-public:
-    void info(const QString& text) override { std::fprintf(stderr, "info: %s\n", qPrintable(text)); }
-    void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    bool askYesNo(const QString&) override { return false; }
-    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
 // Side a), in this process: prints "seconds peak-MB files".
 int runScanOperation(const QString& work)
 {
     AppContext ctx;
     ctx.executableDir = work + "/app/";
     ctx.settings.AppDir = ctx.executableDir;
-    ctx.dialogs = std::make_unique<SilentDialogs>();
+    ctx.dialogs = std::make_unique<UnattendedDialogs>([](const QString& kind, const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(text));
+    });
     QDir().mkpath(ctx.executableDir + "Temp/Thumbs");
     artwork::writeArtwork(ctx.executableDir);
     const QString project = work + "/Tributes/Bench/";

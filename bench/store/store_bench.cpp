@@ -12,6 +12,7 @@
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
+#include "gui/unattended_dialogs.h"
 #include "service/http_client.h"
 
 #include <QApplication>
@@ -27,18 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-class PrintingDialogs final : public vl::Dialogs {
-public:
-    void info(const QString& text) override { std::fprintf(stderr, "info: %s\n", qPrintable(text)); }
-    void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    bool askYesNo(const QString& text) override { error(text); return false; }
-    Answer askYesNoCancel(const QString& text) override { error(text); return Answer::Cancel; }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 QString refservice()
 {
@@ -109,7 +98,9 @@ int main(int argc, char** argv)
     ctx.session.UserName = "demo";
     ctx.session.UserPassword = "demo";
     ctx.session.UserId = static_cast<int>(uid);
-    ctx.dialogs = std::make_unique<PrintingDialogs>();
+    ctx.dialogs = std::make_unique<vl::UnattendedDialogs>([](const QString& kind, const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(text));
+    });
     ctx.httpClient = std::make_shared<vl::HttpClient>();
     vl::PictureStore pictures(appDir);
     vl::TfMain window(ctx, pictures);

@@ -13,7 +13,7 @@
 
 #include "base/app_context.h"
 #include "jpeg_test_pictures.h"
-#include "platform/dialogs.h"
+#include "gui/unattended_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,19 +33,6 @@
 namespace {
 
 using namespace vl;
-
-// Answers nothing: the catalogue's files are not on disk, and its one message is not the subject here.
-class QuietDialogs final : public Dialogs {
-public:
-    void info(const QString&) override {}
-    void error(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
-    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 QStringList catalogue(int themes, int groups)
 {
@@ -98,7 +85,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     AppContext ctx;
     ctx.settings.AppDir = dir.path() + QLatin1Char('/');
-    ctx.dialogs = std::make_unique<QuietDialogs>();
+    // Nothing is said: the catalogue's files are not on disk, and its one message is not the subject here.
+    ctx.dialogs = std::make_unique<UnattendedDialogs>([](const QString&, const QString&) {});
 
     // a) The catalogue into the tree, painted.
     const QStringList lines = catalogue(5000, 200);
