@@ -6,6 +6,8 @@
 //   QT_QPA_PLATFORM=offscreen vl_submission_bench [--photos N] [--photo-mib N] [--scans N] [--rounds N]
 //   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 3 rounds)
 
+#include "support/refservice_fixture.h"
+
 #include "base/app_context.h"
 #include "gui/unattended_dialogs.h"
 #include "projects/project_folder.h"
@@ -21,13 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/prctl.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -50,55 +48,6 @@ void writeFile(const QString& path, qint64 size, quint32 seed)
         file.write(block.constData(), std::min<qint64>(block.size(), size - done));
     }
 }
-
-QString runService(const QStringList& args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(VL_BIN_DIR "/vellora-refservice"), args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) qFatal("vellora-refservice %s failed", qPrintable(args.join(' ')));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// vellora-refservice serving a fresh data folder on free ports, with one account.
-struct Service {
-    QString data;
-    QProcess serve;
-    int httpPort = 0;
-    int ftpPort = 0;
-
-    explicit Service(const QString& folder) : data(folder)
-    {
-        runService({QStringLiteral("init"), QStringLiteral("--data"), data});
-        runService({QStringLiteral("add-account"), QStringLiteral("--data"), data, QStringLiteral("--user"), kUser,
-                    QStringLiteral("--password"), kPassword, QStringLiteral("--ftp-user"), kFtpUser,
-                    QStringLiteral("--ftp-password"), kFtpPassword, QStringLiteral("--ftp-dir"), kFtpDir,
-                    QStringLiteral("--notify"), QStringLiteral("staff@maker.test")});
-        serve.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        serve.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });  // ends with the bench
-        serve.start(QStringLiteral(VL_BIN_DIR "/vellora-refservice"),
-                    {QStringLiteral("serve"), QStringLiteral("--data"), data, QStringLiteral("--http-port"),
-                     QStringLiteral("0"), QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--host"),
-                     QStringLiteral("127.0.0.1")});
-        static const QRegularExpression listening(QStringLiteral("^listening http=(\\d+) ftp=(\\d+)$"));
-        while (serve.waitForReadyRead(15000)) {
-            while (serve.canReadLine()) {
-                const QRegularExpressionMatch match = listening.match(QString::fromUtf8(serve.readLine()).trimmed());
-                if (!match.hasMatch()) continue;
-                httpPort = match.captured(1).toInt();
-                ftpPort = match.captured(2).toInt();
-                return;
-            }
-        }
-        qFatal("the reference service did not start");
-    }
-    ~Service()
-    {
-        serve.terminate();
-        serve.waitForFinished(5000);
-    }
-    QString ftpFolder() const { return data + QStringLiteral("/ftp/") + kFtpUser + QLatin1Char('/') + kFtpDir + QLatin1Char('/'); }
-};
 
 struct Sizes {
     int photos = 200;
@@ -215,7 +164,10 @@ int main(int argc, char** argv)
     const QString root = temp.path() + QLatin1Char('/');
     qputenv("VELLORA_CONFIG_HOME", (root + QStringLiteral("config")).toUtf8());
     qputenv("VELLORA_RUNTIME_DIR", (root + QStringLiteral("runtime")).toUtf8());
-    Service service(root + QStringLiteral("data"));
+    vl::test::RefServiceFixture service;
+    const qint64 uid = service.addAccount(
+        {kUser, kPassword, kFtpUser, kFtpPassword, kFtpDir, {}, {}, {}, {QStringLiteral("staff@maker.test")}});
+    const QString ftpFolder = service.ftpRoot(kFtpUser) + kFtpDir + QLatin1Char('/');
     QFile netrc(root + QStringLiteral("netrc"));
     netrc.open(QIODevice::WriteOnly);
     netrc.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -235,13 +187,13 @@ int main(int argc, char** argv)
         if (kind != QLatin1String("info")) std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(text));
     });
     ctx.httpClient = std::make_shared<vl::HttpClient>();
-    ctx.settings.ServiceBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(service.httpPort);
+    ctx.settings.ServiceBaseUrl = service.baseUrl();
     ctx.settings.ServiceSiteName = QStringLiteral("Vellora Online");
     ctx.settings.FuneralHomeEmail = QStringLiteral("office@bench.test");
     ctx.session.UserName = kUser;
     ctx.session.UserPassword = kPassword;
-    ctx.session.UserId = 1;
-    ctx.session.AccountFtpAddress = QStringLiteral("127.0.0.1:%1").arg(service.ftpPort);
+    ctx.session.UserId = static_cast<int>(uid);
+    ctx.session.AccountFtpAddress = service.ftpAddress();
     ctx.session.AccountFtpUser = kFtpUser;
     ctx.session.AccountFtpPassword = kFtpPassword;
     ctx.session.AccountFtpDir = kFtpDir;
@@ -258,14 +210,14 @@ int main(int argc, char** argv)
                 sizes.photos, static_cast<long long>(sizes.photoMiB), sizes.scans, megabytes, sizes.photos + sizes.scans + 3,
                 sizes.rounds);
     std::vector<double> finishes, uploads, curls;
-    const QString curlUrl = QStringLiteral("ftp://127.0.0.1:%1/%2/curl/").arg(service.ftpPort).arg(kFtpDir);
+    const QString curlUrl = QStringLiteral("ftp://127.0.0.1:%1/%2/curl/").arg(service.ftpPort()).arg(kFtpDir);
     for (int round = 0; round < sizes.rounds; ++round) {
         const FinishTimes times = submitOnce(ctx, state, shown);
         finishes.push_back(times.finish);
         uploads.push_back(times.upload);
-        QDir(service.ftpFolder() + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();
+        QDir(ftpFolder + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();
         curls.push_back(curlUpload(root, folder, curlUrl));
-        QDir(service.ftpFolder() + QStringLiteral("curl")).removeRecursively();
+        QDir(ftpFolder + QStringLiteral("curl")).removeRecursively();
     }
     if (shown.count(QStringLiteral("    Job done!    ")) != sizes.rounds) qFatal("a Finish showed something else");
 

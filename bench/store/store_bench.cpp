@@ -8,6 +8,8 @@
 #include "store/store_pages.h"
 #include "store/supplies_page.h"
 
+#include "support/refservice_fixture.h"
+
 #include "base/app_context.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
@@ -19,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,20 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-QString refservice()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/vellora-refservice");
-}
-
-QString runAdmin(const QStringList& args)
-{
-    QProcess process;
-    process.start(refservice(), args);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        qFatal("refservice %s failed: %s", qPrintable(args.join(' ')), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 struct Figures {
     QVector<double> values;
@@ -74,20 +61,12 @@ int main(int argc, char** argv)
     const int runs = std::max(1, option(args, "--runs", 5));
 
     QTemporaryDir dir;
-    const QString data = dir.filePath("service");
-    runAdmin({"init", "--data", data});
-    const QString seeded = runAdmin({"seed-demo", "--data", data});
+    vl::test::RefServiceFixture service;
+    const QString seeded = service.admin("seed-demo");
     const qint64 uid = QRegularExpression("account demo \\(uid (\\d+)\\)").match(seeded).captured(1).toLongLong();
-    std::printf("%s", qPrintable(runAdmin({"seed-store", "--data", data, "--items", QString::number(items),
-                                           "--picture-bytes", QString::number(pictureBytes)})));
-
-    QProcess serve;
-    serve.start(refservice(), {"serve", "--data", data});
-    QString port;
-    while (port.isEmpty() && serve.waitForReadyRead(20000))
-        port = QRegularExpression("listening http=(\\d+)").match(QString::fromUtf8(serve.readAllStandardOutput())).captured(1);
-    if (port.isEmpty()) qFatal("the reference service did not start");
-    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    std::printf("%s", qPrintable(service.admin("seed-store", {"--items", QString::number(items), "--picture-bytes",
+                                                              QString::number(pictureBytes)})));
+    const QString baseUrl = service.baseUrl();
 
     vl::AppContext ctx;
     const QString appDir = dir.filePath("app/");
@@ -158,7 +137,5 @@ int main(int argc, char** argv)
     std::printf("picture fetch and reduced decode of %d pictures\n  1 connection:  %s\n  4 connections: %s\n", items,
                 qPrintable(single.text()), qPrintable(several.text()));
 
-    serve.terminate();
-    serve.waitForFinished(5000);
     return 0;
 }
