@@ -211,7 +211,7 @@ TEST_F(ScanOperationTest, AScanRequestedWhileAScanStartsIsIgnored)
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
     QTest::qWait(100);
     EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
-    EXPECT_EQ(events(), QList<int>({int(Event::ScanStarted), int(Event::ScannedImageArrived)}));
+    EXPECT_EQ(journalEvents(env), QList<Event>({Event::ScanStarted, Event::ScannedImageArrived}));
     EXPECT_TRUE(t.dialogs->shown().empty());
 }
 

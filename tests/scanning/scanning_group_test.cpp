@@ -93,7 +93,7 @@ TEST_F(ScanningGroupTest, ASavedScannerNotFoundStaysChosen)
     box("chb_ShowTwainSource")->setChecked(true);
     group().ok();
     EXPECT_EQ(t->settings.ScanSourceName, "Gone");
-    EXPECT_EQ(events(), QList<int>{int(Event::ShowSourceOn)});
+    EXPECT_EQ(journalEvents(env), QList<Event>{Event::ShowSourceOn});
 
     // Chosen from the list again, the scanner found replaces it.
     sources()->setCurrentIndex(0);
