@@ -28,14 +28,7 @@ demo_project=$(sed -n 's/^demo project: \([0-9]*\).*/\1/p' <<<"$seeded")
 
 # The programs in the build folder find the service, its update files and the key that checks the
 # updater's signature through their install.cfg.
-cat > "$bin/install.cfg" <<CFG
-[Install]
-serviceBaseUrl=http://127.0.0.1:$http_port/
-serviceWebPageUrl=http://127.0.0.1:$http_port/index.php?loc=5
-updateVersionUrl=http://127.0.0.1:$http_port/update/version.dat
-updateFtpAddress=127.0.0.1:$ftp_port
-updatePublicKey=$(cat "$data/update-signing.pub")
-CFG
+"$here/scripts/install-cfg.sh" "$http_port" "$ftp_port" "$data" > "$bin/install.cfg"
 
 "$bin/vellora-refservice" serve --data "$data" --http-port "$http_port" --ftp-port "$ftp_port" &
 service_pid=$!

@@ -94,14 +94,7 @@ SH
 chmod 755 "$producer"
 
 # The installation settings are the administrator's: they stay in the program folder.
-"${sudo_cmd[@]}" tee "$program_dir/install.cfg" >/dev/null <<CFG
-[Install]
-serviceBaseUrl=http://127.0.0.1:$http_port/
-serviceWebPageUrl=http://127.0.0.1:$http_port/index.php?loc=5
-updateVersionUrl=http://127.0.0.1:$http_port/update/version.dat
-updateFtpAddress=127.0.0.1:$ftp_port
-updatePublicKey=$(cat "$data/update-signing.pub")
-CFG
+"$here/scripts/install-cfg.sh" "$http_port" "$ftp_port" "$data" | "${sudo_cmd[@]}" tee "$program_dir/install.cfg" >/dev/null
 
 echo "Starting the installed Vellora (vellora on PATH) under Xvfb:"
 status=0
