@@ -12,6 +12,12 @@
 
 #include <sodium.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace vl {
 
 namespace {
@@ -40,20 +46,43 @@ private:
     QByteArray m_bytes;
 };
 
-// The key file's bytes; nothing when the file is missing or damaged (the wrong size, or unreadable by
-// its permissions). Throws on an error that may pass (no descriptors left, a disk error): the key
-// then stays where it is.
-std::optional<QByteArray> readKeyFile(const QString& path)
+// What one open of the key file found. Missing and damaged differ: a missing key is made anew, a
+// damaged one (not a key's size, or unreadable by its permissions) is moved aside first.
+struct KeyFileRead {
+    enum class State { Good, Missing, Damaged } state;
+    QByteArray bytes;
+};
+
+// Throws on an error that may pass (no descriptors left, a disk error): the key then stays where it is.
+KeyFileRead readKeyFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (file.error() == QFileDevice::PermissionsError || !file.exists()) return std::nullopt;
-        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(path, file.errorString()));
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {KeyFileRead::State::Missing, {}};
+        if (errno == EACCES || errno == EPERM) return {KeyFileRead::State::Damaged, {}};
+        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    QByteArray bytes = file.read(crypto_secretbox_KEYBYTES + 1);
-    if (bytes.size() == crypto_secretbox_KEYBYTES) return bytes;
+    // One byte more than a key, to tell a longer file from a key.
+    QByteArray bytes(crypto_secretbox_KEYBYTES + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    ssize_t got = 0;
+    while (filled < bytes.size() && (got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled))) != 0) {
+        if (got > 0) filled += got;
+        else if (errno != EINTR) break;
+    }
+    const int readErrno = got < 0 ? errno : 0;
+    ::close(fd);
+    if (readErrno != 0) {
+        sodium_memzero(bytes.data(), size_t(bytes.size()));
+        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(readErrno))));
+    }
+    if (filled == crypto_secretbox_KEYBYTES) {
+        bytes.truncate(filled);
+        return {KeyFileRead::State::Good, bytes};
+    }
     sodium_memzero(bytes.data(), size_t(bytes.size()));
-    return std::nullopt;
+    return {KeyFileRead::State::Damaged, {}};
 }
 
 } // namespace
@@ -82,12 +111,16 @@ QByteArray Protector::key() const
             randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
             createFileIfAbsent(m_keyFile, fresh.view(), 0600);
         }
-        if (std::optional<QByteArray> bytes = readKeyFile(m_keyFile)) return *bytes;
-        // Another program that found the key damaged too may have replaced it since: only a program
-        // that still finds it damaged while holding the lock moves it aside.
+        KeyFileRead found = readKeyFile(m_keyFile);
+        if (found.state == KeyFileRead::State::Good) return found.bytes;
+        if (found.state == KeyFileRead::State::Missing) continue;  // moved aside by another program since
+        // Another program that found the key damaged too may have replaced it since: only a program that
+        // still finds it damaged while holding the lock moves it aside. A key that exists cannot be moved
+        // by another program meanwhile (that takes the lock) nor made anew (that needs it gone).
         const ReplacedFileLock lock(m_keyFile, ReplacedFileLock::Mode::Exclusive);
-        if (std::optional<QByteArray> bytes = readKeyFile(m_keyFile)) return *bytes;
-        if (!moveDamagedKeyAside() && QFileInfo::exists(m_keyFile))
+        found = readKeyFile(m_keyFile);
+        if (found.state == KeyFileRead::State::Good) return found.bytes;
+        if (found.state == KeyFileRead::State::Damaged && !moveDamagedKeyAside())
             throw VlError(QStringLiteral("The protection key %1 is damaged and cannot be moved aside").arg(m_keyFile));
     }
     throw VlError(QStringLiteral("The protection key %1 keeps being damaged").arg(m_keyFile));
