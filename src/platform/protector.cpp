@@ -53,6 +53,11 @@ struct KeyFileRead {
     QByteArray bytes;
 };
 
+[[noreturn]] void throwKeyReadError(const QString& path, int error)
+{
+    throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
 // Throws on an error that may pass (no descriptors left, a disk error): the key then stays where it is.
 KeyFileRead readKeyFile(const QString& path)
 {
@@ -61,7 +66,7 @@ KeyFileRead readKeyFile(const QString& path)
     if (fd < 0) {
         if (errno == ENOENT) return {KeyFileRead::State::Missing, {}};
         if (errno == EACCES || errno == EPERM) return {KeyFileRead::State::Damaged, {}};
-        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throwKeyReadError(path, errno);
     }
     // One byte more than a key, to tell a longer file from a key.
     QByteArray bytes(crypto_secretbox_KEYBYTES + 1, Qt::Uninitialized);
@@ -71,18 +76,24 @@ KeyFileRead readKeyFile(const QString& path)
         if (got > 0) filled += got;
         else if (errno != EINTR) break;
     }
-    const int readErrno = got < 0 ? errno : 0;
+    const int readError = got < 0 ? errno : 0;
     ::close(fd);
-    if (readErrno != 0) {
-        sodium_memzero(bytes.data(), size_t(bytes.size()));
-        throw VlError(QStringLiteral("Cannot read the protection key %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(readErrno))));
-    }
-    if (filled == crypto_secretbox_KEYBYTES) {
+    if (readError == 0 && filled == crypto_secretbox_KEYBYTES) {
         bytes.truncate(filled);
         return {KeyFileRead::State::Good, bytes};
     }
     sodium_memzero(bytes.data(), size_t(bytes.size()));
+    if (readError != 0) throwKeyReadError(path, readError);
     return {KeyFileRead::State::Damaged, {}};
+}
+
+// Two programs may start at once: whoever links its key file first wins, the other reads that one.
+void createKeyIfAbsent(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    KeyBytes fresh(QByteArray(crypto_secretbox_KEYBYTES, Qt::Uninitialized));
+    randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
+    createFileIfAbsent(path, fresh.view(), 0600);
 }
 
 } // namespace
@@ -104,14 +115,11 @@ QByteArray Protector::key() const
     ensureSodium();
     // A second round follows a damaged key moved aside, a third one another program's move racing ours.
     for (int round = 0; round < 3; ++round) {
-        if (!QFileInfo::exists(m_keyFile)) {
-            // Two programs may start at once: whoever links its key file first wins, the other reads it.
-            QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
-            KeyBytes fresh(QByteArray(crypto_secretbox_KEYBYTES, Qt::Uninitialized));
-            randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
-            createFileIfAbsent(m_keyFile, fresh.view(), 0600);
-        }
         KeyFileRead found = readKeyFile(m_keyFile);
+        if (found.state == KeyFileRead::State::Missing) {
+            createKeyIfAbsent(m_keyFile);
+            found = readKeyFile(m_keyFile);
+        }
         if (found.state == KeyFileRead::State::Good) return found.bytes;
         if (found.state == KeyFileRead::State::Missing) continue;  // moved aside by another program since
         // Another program that found the key damaged too may have replaced it since: only a program that
