@@ -2,6 +2,7 @@
 
 #include "base/app_settings.h"
 #include "base/program_policy.h"
+#include "base/protocol_log.h"
 #include "base/service_session.h"
 #include "base/status_bar.h"
 #include "base/window_hooks.h"
@@ -56,6 +57,10 @@ struct AppContext {
 
     // Delivers one event's wire form to the service (Save_SingleEvent_db); unset = never delivered.
     std::function<bool(const QString& wireForm)> deliverEvent;
+
+    // The support person's protocol log (off unless install.cfg turns it on). Shared so that a worker
+    // thread may keep it while the context lives.
+    std::shared_ptr<ProtocolLog> protocolLog = std::make_shared<ProtocolLog>();
 
     // The splash phase's minimum length; tests shorten it.
     int splashMinimumMs = 6000;

@@ -8,6 +8,7 @@
 namespace vl {
 
 QString logFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("log.log"); }
+QString protocolLogFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("protocol.log"); }
 QString journalFilePath(const AppContext& ctx) { return ctx.settings.AppDir + QStringLiteral("events.log"); }
 QString configFilePath(const AppContext& ctx) { return configFilePath(ctx.settings.AppDir); }
 QString configFilePath(const QString& dataDir) { return dataDir + QStringLiteral("vl.cfg"); }
@@ -30,6 +31,7 @@ void locateProgram(AppContext& ctx)
     locateDataFolder(ctx);
     ctx.protector.onKeyReplaced = [&ctx](const QString& message) { LogIt(ctx, message); };
     ctx.install = InstallConfig::load(ctx.executableDir, ctx.protector);
+    if (ctx.install.protocolLog) ctx.protocolLog->open(protocolLogFilePath(ctx));
 }
 
 void appendToFile(const QString& path, const QByteArray& text)

@@ -8,6 +8,7 @@ struct AppContext;
 
 // Fixed members of the folder the program keeps its files in (settings.AppDir).
 QString logFilePath(const AppContext& ctx);     // "log.log": the activity log
+QString protocolLogFilePath(const AppContext& ctx); // "protocol.log": the support protocol, never delivered
 QString journalFilePath(const AppContext& ctx); // "events.log": events not yet delivered
 QString configFilePath(const AppContext& ctx);  // "vl.cfg"
 // "vl.cfg" in the files folder `dataDir` of any program (the agent reads the main program's).
@@ -24,7 +25,7 @@ QString programFolder(const AppContext& ctx);
 void locateDataFolder(AppContext& ctx);
 
 // Points the context at the running program's folder and the folder it keeps its files in, and reads
-// its installation settings. Logs
+// its installation settings (and opens the protocol log when they turn it on). Logs
 // written before the settings load (the start event, the support file versions) land there too, and
 // so does the notice of a damaged protection key that had to be replaced.
 void locateProgram(AppContext& ctx);

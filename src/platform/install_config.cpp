@@ -79,6 +79,8 @@ InstallConfig InstallConfig::load(const QString& appDir, const Protector& protec
     for (const Field& field : kFields)
         c.*field.member = file.readString(QLatin1String(field.key), c.*field.member);
     c.updateFtpPassword = protector.UnprotectValue(c.updateFtpPassword);
+    const QString protocolLog = file.readString(QStringLiteral("protocolLog")).trimmed().toLower();
+    c.protocolLog = protocolLog == QLatin1String("1") || protocolLog == QLatin1String("true") || protocolLog == QLatin1String("yes");
     fillLinkDefaults(c);
     if (!c.serviceBaseUrl.isEmpty() && !c.serviceBaseUrl.endsWith(QLatin1Char('/'))) c.serviceBaseUrl += QLatin1Char('/');
     return c;

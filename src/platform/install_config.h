@@ -25,6 +25,9 @@ struct InstallConfig {
     QString demoPageUrl;
     QString headerLinkUrl;
     QString footerLinkUrl;
+    // "protocolLog=1": the programs write the protocol log (FTP commands and replies, scanner calls)
+    // for a support person. Off by default.
+    bool protocolLog = false;
 
     static InstallConfig defaults();
     // Reads <appDir>/install.cfg ([Install] section, keys named as the fields) over the defaults;

@@ -19,6 +19,7 @@ TEST(InstallConfig, FileValuesOverrideTheDefaults)
     EXPECT_EQ(defaults.serviceBaseUrl, QStringLiteral("http://127.0.0.1:8765/"));
     EXPECT_EQ(defaults.updateFtpPassword, QStringLiteral("vlupdate"));
     EXPECT_EQ(defaults.serviceCode, QString()) << "the service code is disabled unless configured";
+    EXPECT_FALSE(defaults.protocolLog) << "the protocol log is off unless configured";
 
     QFile file(appDir + QStringLiteral("install.cfg"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -27,6 +28,7 @@ TEST(InstallConfig, FileValuesOverrideTheDefaults)
                 "serviceCode=4711\n"
                 "serviceWebPageUrl=https://www.example.org/index.php?loc=5\n"
                 "footerLinkUrl=https://home.example.org/\n"
+                "protocolLog = 1\n"
                 "updateFtpPassword=" + protector.ProtectValue(QStringLiteral("s3cret")) + "\n")
                    .toUtf8());
     file.close();
@@ -34,6 +36,7 @@ TEST(InstallConfig, FileValuesOverrideTheDefaults)
     const InstallConfig loaded = InstallConfig::load(dir.path(), protector);
     EXPECT_EQ(loaded.serviceBaseUrl, QStringLiteral("https://service.example/scripts/"));
     EXPECT_EQ(loaded.serviceCode, QStringLiteral("4711"));
+    EXPECT_TRUE(loaded.protocolLog);
     EXPECT_EQ(loaded.updateFtpPassword, QStringLiteral("s3cret"));
     EXPECT_EQ(loaded.serviceSiteName, QStringLiteral("Vellora Online"));
     // Links not given follow the web site of the configured web page.
