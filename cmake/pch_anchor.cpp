@@ -1,0 +1,1 @@
+// The one source of a target that exists only to compile a precompiled header for others to reuse.
