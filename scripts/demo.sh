@@ -94,8 +94,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
   echo "The burner and desktop stand-ins recorded:"
   sed 's/^/  /' "$VELLORA_STANDIN_RECORD" 2>/dev/null || echo "  (nothing)"
-  echo "What the service recorded for the demo account's projects:"
-  "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^projects:/,/^downloads:/p' | sed 's/^/  /'
+  echo "What the service recorded for the demo account's projects and the downloads reported (each file under its own id):"
+  "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^projects:/,/^orders:/p' | sed '$d;s/^/  /'
   echo "Orders the service recorded for the demo account:"
   "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^orders:/,/^mails:/p' | sed '$d;s/^/  /'
 else

@@ -1,9 +1,10 @@
 // Downloads a DVD image (a sparse file on the server, 4.7 GB unless told otherwise) through the
 // Download page on loopback, then the same file with the curl command line, alternating for a number
 // of rounds, and prints the throughput of both (median and range), the process's peak memory before
-// and after the large downloads, and how many download reports the service received.
+// and after the large downloads, how many bytes the program wrote per byte of the image (1.00: the
+// partial file is renamed into place, not copied), and how many download reports the service received.
 //
-//   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N]   (defaults: 4700000000, 3)
+//   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N]   (defaults: 4700000000, 5)
 
 #include "support/completed_project.h"
 #include "support/refservice_fixture.h"
@@ -60,6 +61,16 @@ void report(const char* what, double megabytes, const std::vector<double>& secon
                 *std::min_element(rates.begin(), rates.end()), *std::max_element(rates.begin(), rates.end()), rates.size());
 }
 
+// Bytes this process has handed to write() so far (files and sockets alike).
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 void chooseServerFile(DownloadPage& page, const QString& name)
 {
     const QList<QListWidgetItem*> found = page.form().ListBox_Download->findItems(name, Qt::MatchExactly);
@@ -67,13 +78,15 @@ void chooseServerFile(DownloadPage& page, const QString& name)
     page.form().ListBox_Download->setCurrentItem(found.first());
 }
 
-double timedPageDownload(DownloadPage& page, const QString& localFile)
+double timedPageDownload(DownloadPage& page, const QString& localFile, qint64* written = nullptr)
 {
     QFile::remove(localFile);  // a fresh download each round, not a resume
+    const qint64 writtenBefore = bytesWritten();
     QElapsedTimer timer;
     timer.start();
     page.DownloadClick();
     const double seconds = timer.elapsed() / 1000.0;
+    if (written) *written = bytesWritten() - writtenBefore;
     QFile::remove(localFile);
     return seconds;
 }
@@ -99,7 +112,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     qint64 bytes = 4'700'000'000;
-    int rounds = 3;
+    int rounds = 5;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--bytes")) bytes = args[i + 1].toLongLong();
@@ -157,8 +170,11 @@ int main(int argc, char** argv)
 
     chooseServerFile(page, kDvd);
     std::vector<double> pageSeconds, curlSeconds;
+    qint64 mostWritten = 0;
     for (int round = 0; round < rounds; ++round) {
-        pageSeconds.push_back(timedPageDownload(page, localFolder + kDvd));
+        qint64 written = 0;
+        pageSeconds.push_back(timedPageDownload(page, localFolder + kDvd, &written));
+        mostWritten = std::max(mostWritten, written);
         curlSeconds.push_back(timedCurlDownload(netrc.fileName(), url, root + QStringLiteral("curl.iso")));
     }
     const long largeRss = peakRssMiB();
@@ -170,6 +186,8 @@ int main(int argc, char** argv)
     report("curl", megabytes, curlSeconds);
     std::printf("ratio of medians (page / curl): %.2f\n", median(curlSeconds) / median(pageSeconds));
     std::printf("peak memory: %ld MiB after the artwork, %ld MiB after the images\n", baselineRss, largeRss);
+    std::printf("bytes written per image byte by the page's download: %.3f at most (1.000: renamed, not copied)\n",
+                double(mostWritten) / double(bytes));
     std::printf("download reports received: %d for %d downloads through the page\n",
                 service.requestCount(QStringLiteral("save_project_download.php")), rounds + 1);
     int unexpected = 0;

@@ -14,6 +14,9 @@ struct AgentState {
     bool FinishedNoticePending = false;
     // Set by a click on the balloon or its timeout; cleared at every finished download.
     bool NoticeAcknowledged = false;
+    // When the "Download finished" balloon was first shown after the last finished download (the
+    // clock's ticks): its time runs from then, however often it is shown again.
+    qint64 NoticeShownAtMs = 0;
     // Asked to close: a theme run stops before its next file.
     bool ShuttingDown = false;
 };

@@ -142,7 +142,8 @@ void TfVLAgent::PopupMenu1Popup()
         for (QAction* item : {m_checkAndDownload, m_checkOnly, m_downloadThemes}) item->setEnabled(!m_state.Busy);
         if (m_ctx.httpClient && !m_ctx.httpClient->busy()) {
             m_autostart->setChecked(m_ctx.autostart.exists(store_keys::kAgentAutostartEntry));
-            m_watch.rebuildRecentProjects(*m_recentProjects);
+            // A download from the list may still be running inside its item's click: the items stay.
+            if (!m_state.Busy) m_watch.rebuildRecentProjects(*m_recentProjects);
         }
     } catch (...) {
         // Opening the menu never fails.

@@ -11,6 +11,7 @@
 #include "service/download_routines.h"
 #include "service/http_client.h"
 #include "transfer/context_transfer.h"
+#include "transfer/download_target.h"
 #include "transfer/ftp_jobs.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ QString menuCaption(const QString& text)
 const char* const kServerFolder = "vl_serverFolder";
 const char* const kFileName = "vl_fileName";
 const char* const kProjectId = "vl_projectId";
+const char* const kCaseCover = "vl_caseCover";
 const char* const kTag = "vl_tag";  // 4: the DVD burn file, 5: any other
 
 } // namespace
@@ -107,11 +109,11 @@ void ProjectWatch::CheckProjects1Click(CheckMode mode)
             allGood = false;
             break;
         }
+        // A raised error or a file another program is writing goes on with the next file; the file
+        // is not reported, so it waits for the next check. Neither ends in "Download finished".
         const Outcome outcome = download(file, *localPath, file.projectName);
-        if (outcome == Outcome::Failed) {
-            allGood = false;
-            break;
-        }
+        if (outcome != Outcome::Downloaded) allGood = false;
+        if (outcome == Outcome::Failed) break;
     }
 
     if (!announced && allGood) announceFinished();
@@ -124,6 +126,11 @@ ProjectWatch::Outcome ProjectWatch::download(const CompletedFile& file, const QS
                                              const QString& projectName)
 {
     const bool video = file.isVideo == 1;
+    if (DownloadTarget::isBeingWritten(localPath)) {
+        LogIt(m_ctx, QStringLiteral("Not downloaded now, tried again at the next check: ")
+                         + DownloadTarget::beingWrittenMessage(localPath).section(QStringLiteral("\r\n"), 0, 0));
+        return Outcome::BeingWritten;
+    }
     try {
         QDir().mkpath(QFileInfo(localPath).absolutePath());
         m_tray.setIcon(TrayIcon::Downloading);
@@ -152,17 +159,23 @@ ProjectWatch::Outcome ProjectWatch::download(const CompletedFile& file, const QS
     }
 }
 
-void ProjectWatch::showFinishedNotice()
+void ProjectWatch::repeatFinishedNotice()
 {
+    const qint64 left = kFinishedBalloonSeconds * 1000LL - (m_ctx.clock->ticksMs() - m_state.NoticeShownAtMs);
+    if (left <= 0) {
+        m_state.NoticeAcknowledged = true;
+        return;
+    }
     m_tray.showBalloon(tray_texts::kAgentTitle, tray_texts::downloadFinishedBalloon(m_state.LastProjectName),
-                       kFinishedBalloonSeconds);
+                       int((left + 999) / 1000));
 }
 
 void ProjectWatch::announceFinished()
 {
-    showFinishedNotice();
     m_state.FinishedNoticePending = true;
     m_state.NoticeAcknowledged = false;
+    m_state.NoticeShownAtMs = m_ctx.clock->ticksMs();
+    repeatFinishedNotice();
 }
 
 void ProjectWatch::endOfWork()
@@ -176,7 +189,7 @@ void ProjectWatch::Timer1Timer(const std::function<void()>& afterCheck)
 {
     try {
         if (!idle()) return;
-        if (m_state.FinishedNoticePending && !m_state.NoticeAcknowledged) showFinishedNotice();
+        if (m_state.FinishedNoticePending && !m_state.NoticeAcknowledged) repeatFinishedNotice();
         CheckProjects1Click(CheckMode::Timer);
         if (idle() && afterCheck) afterCheck();
     } catch (const std::exception& error) {
@@ -186,11 +199,13 @@ void ProjectWatch::Timer1Timer(const std::function<void()>& afterCheck)
 
 void ProjectWatch::Timer2Timer()
 {
-    if (idle() && m_state.FinishedNoticePending && !m_state.NoticeAcknowledged) showFinishedNotice();
+    if (idle() && m_state.FinishedNoticePending && !m_state.NoticeAcknowledged) repeatFinishedNotice();
 }
 
 void ProjectWatch::rebuildRecentProjects(QMenu& recentProjects)
 {
+    // The project submenus belong to "Recent Projects": clear() alone would keep them all.
+    for (QAction* item : recentProjects.actions()) delete item->menu();
     recentProjects.clear();
     QStringList lines;
     if (!GetUser_Projects_Files_for_Dload_All_db(m_ctx, lines)) return;
@@ -208,6 +223,7 @@ void ProjectWatch::rebuildRecentProjects(QMenu& recentProjects)
         item->setData(file.fileId);
         item->setProperty(kTag, file.isVideo == 1 ? 4 : 5);
         item->setProperty(kProjectId, file.projectId);
+        item->setProperty(kCaseCover, file.isCaseCover);
         item->setProperty(kServerFolder, file.serverFolder);
         item->setProperty(kFileName, file.fileName);
         previousProject = file.projectId;
@@ -224,7 +240,7 @@ void ProjectWatch::RecentProjects1Click(const QAction& fileItem)
     file.projectId = fileItem.property(kProjectId).toLongLong();
     file.fileId = fileItem.data().toLongLong();
     file.isVideo = video ? 1 : 0;
-    file.isCaseCover = video ? 0 : 1;
+    file.isCaseCover = fileItem.property(kCaseCover).toInt();
     file.serverFolder = fileItem.property(kServerFolder).toString();
     file.fileName = fileItem.property(kFileName).toString();
     if (const auto localPath = localPathOf(m_settings.DefaultFolder, file.serverFolder, file.fileName))

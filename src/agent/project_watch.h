@@ -53,9 +53,11 @@ public:
     static void armCheckTimer(QTimer& timer, int checkIntervalMinutes);
 
 private:
-    enum class Outcome { Downloaded, Failed, Raised };
+    enum class Outcome { Downloaded, Failed, Raised, BeingWritten };
     Outcome download(const CompletedFile& file, const QString& localPath, const QString& projectName);
-    void showFinishedNotice();
+    // The "Download finished" balloon again, for what is left of its time; once that is over it
+    // counts as timed out.
+    void repeatFinishedNotice();
     void announceFinished();
     void endOfWork();
 

@@ -17,6 +17,16 @@ CompletedTree completedTreeFromLines(const QStringList& lines)
     return tree;
 }
 
+const TProject_Data* CompletedTree::entryOfFile(qsizetype project, const QString& fileName) const
+{
+    // A project's groups run from its first one to the next project's first one.
+    const qsizetype end = project + 1 < projects.size() ? projects[project + 1].firstEntry : entries.size();
+    for (qsizetype i = projects.at(project).firstEntry; i < end; ++i) {
+        if (serverFileName(entries[i]) == fileName) return &entries[i];
+    }
+    return nullptr;
+}
+
 TreeImage treeImageOf(const TProject_Data& firstEntry, bool selected)
 {
     if (firstEntry.ProjectFlag == 1) return selected ? TreeImage::NewFolderSelected : TreeImage::NewFolder;

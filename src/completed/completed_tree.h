@@ -22,6 +22,9 @@ struct CompletedTree {
     QList<CompletedProject> projects;
 
     const TProject_Data& firstEntryOf(qsizetype project) const { return entries.at(projects.at(project).firstEntry); }
+    // The project's group whose server path names `fileName`: what a download of that file reports.
+    // Null when the service lists no such file for the project.
+    const TProject_Data* entryOfFile(qsizetype project, const QString& fileName) const;
 };
 
 // The tree of get_user_projects2.php's lines. Throws VlError when the lines do not make whole groups

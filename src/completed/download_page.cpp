@@ -18,6 +18,7 @@
 #include "projects/project_folder.h"
 #include "service/download_routines.h"
 #include "transfer/context_transfer.h"
+#include "transfer/download_target.h"
 #include "transfer/ftp_address.h"
 #include "transfer/ftp_helpers.h"
 #include "transfer/ftp_jobs.h"
@@ -232,13 +233,17 @@ void DownloadPage::DownloadClick()
         m_ctx.dialogs->info(unsafeServerNameMessage(fileName));
         return;
     }
+    // The agent may be fetching the same file right now: one writer at a time.
+    if (DownloadTarget::isBeingWritten(*localFile)) {
+        m_ctx.dialogs->info(DownloadTarget::beingWrittenMessage(*localFile));
+        return;
+    }
 
     Log_Event(m_ctx, eventsOf(m_mode).downloadStarted);
-    const TProject_Data& project = m_tree.firstEntryOf(choice->project);
-    const QString serverPath = treeEntryPlace(project, choice->child).serverPath;
+    const QString serverPath = treeEntryPlace(m_tree.firstEntryOf(choice->project), choice->child).serverPath;
     try {
         const BusyCursor busy(m_ctx);
-        if (downloadFile(project, serverPath, fileName, *localFile)) {
+        if (downloadFile(choice->project, serverPath, fileName, *localFile)) {
             m_form.DirectoryListBox_Download->refresh();
             m_ctx.dialogs->info(QStringLiteral("Job done!\r\nFile saved as ") + *localFile);
         } else {
@@ -252,7 +257,7 @@ void DownloadPage::DownloadClick()
     refreshLocalPanes();
 }
 
-bool DownloadPage::downloadFile(const TProject_Data& project, const QString& serverPath, const QString& fileName,
+bool DownloadPage::downloadFile(qsizetype project, const QString& serverPath, const QString& fileName,
                                 const QString& localFile)
 {
     m_ctx.transfer = kDownloadTransfer;
@@ -265,10 +270,21 @@ bool DownloadPage::downloadFile(const TProject_Data& project, const QString& ser
         return false;
     }
     Log_Event(m_ctx, eventsOf(m_mode).downloaded);
-    // The report names the project's first file, whichever file was fetched; a failed report keeps
-    // the download (the routine shows its own message).
-    SaveProjectDownload_db(m_ctx, project.ProjectId, project.FileId, project.IsVideo, project.IsCaseCover);
+    reportDownload(project, fileName);
     return true;
+}
+
+void DownloadPage::reportDownload(qsizetype project, const QString& fileName)
+{
+    // The service takes the reported file off its waiting list: only the file fetched may be named.
+    // A failed report keeps the download (the routine shows its own message).
+    const TProject_Data* fetched = m_tree.entryOfFile(project, fileName);
+    if (!fetched) {
+        LogIt(m_ctx, QStringLiteral("No download report for \"%1\": the service lists no such file of the project \"%2\"")
+                         .arg(fileName, m_tree.projects.at(project).Title));
+        return;
+    }
+    SaveProjectDownload_db(m_ctx, fetched->ProjectId, fetched->FileId, fetched->IsVideo, fetched->IsCaseCover);
 }
 
 void DownloadPage::restoreWindow()

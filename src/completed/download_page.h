@@ -58,8 +58,8 @@ private:
     std::optional<TreeChoice> chosenTreeEntry() const;
     void fillProjectTree();
     void listServerFolder(const QString& serverPath);
-    bool downloadFile(const TProject_Data& project, const QString& serverPath, const QString& fileName,
-                      const QString& localFile);
+    bool downloadFile(qsizetype project, const QString& serverPath, const QString& fileName, const QString& localFile);
+    void reportDownload(qsizetype project, const QString& fileName);
     void refreshLocalPanes();
     void layoutButtons();
     void restoreWindow();

@@ -14,6 +14,7 @@
 #include <curl/curl.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -97,9 +98,17 @@ public:
     curl_socket_t lastSocket = CURL_SOCKET_BAD;
 };
 
+// Where a download goes, and how many more bytes it may take (-1: no bound).
+struct DownloadSink {
+    std::FILE* file = nullptr;
+    qint64 room = -1;
+    bool overran = false;
+};
+
 struct NameListing {
     QByteArray text;
     int maxNames = 0;
+    qsizetype maxBytes = kMaxListingBytes;
     int lines = 0;
     qsizetype lineLength = 0;
     bool overLimit = false;
@@ -116,14 +125,16 @@ struct FtpClient::Request {
     bool setsTypeBinary = false;  // TYPE I, or a transfer (libcurl sends TYPE I before each if needed)
     std::FILE* upload = nullptr;
     qint64 uploadSize = -1;
-    std::FILE* download = nullptr;
+    DownloadSink* download = nullptr;
     NameListing* listing = nullptr;  // collects the data of a listing
     qint64 resumeFrom = 0;
+    bool askModified = false;  // MDTM along with SIZE
 
     // Results.
     CURLcode rc = CURLE_OK;
     long replyCode = 0;
     curl_off_t contentLength = -1;
+    curl_off_t modified = -1;
     QByteArrayList replies;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -148,9 +159,18 @@ namespace {
 
 size_t discardData(char*, size_t size, size_t count, void*) { return size * count; }
 
-size_t writeToFile(char* data, size_t size, size_t count, void* file)
+// What fits into the announced size is written; data beyond it stops the transfer (a write error).
+size_t writeToFile(char* data, size_t size, size_t count, void* sink)
 {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+    auto* s = static_cast<DownloadSink*>(sink);
+    size_t length = size * count;
+    if (s->room >= 0 && qint64(length) > s->room) {
+        s->overran = true;
+        length = size_t(s->room);
+    }
+    const size_t written = std::fwrite(data, 1, length, s->file);
+    if (s->room >= 0) s->room -= qint64(written);
+    return s->overran ? 0 : written;
 }
 
 // Takes a listing in up to its limits; beyond them libcurl is told to stop (a write error).
@@ -168,6 +188,7 @@ size_t appendToListing(char* data, size_t size, size_t count, void* listing)
     }
     // A last name without its line break counts too.
     if (l->lines + (l->lineLength > 0 ? 1 : 0) > l->maxNames) l->overLimit = true;
+    if (l->text.size() + length > l->maxBytes) l->overLimit = true;
     if (l->overLimit) return 0;
     l->text.append(data, length);
     return size * count;
@@ -258,6 +279,7 @@ void FtpClient::configure(Request& request)
     }
     if (request.resumeFrom > 0) curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request.resumeFrom));
     if (request.noBody) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    if (request.askModified) curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
     if (request.freshConnect) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     if (request.listOnly) curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L);
     if (request.closeAfter) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -325,6 +347,7 @@ void FtpClient::drive(Request& request)
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request.replyCode);
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &request.contentLength);
+    if (request.askModified) curl_easy_getinfo(easy, CURLINFO_FILETIME_T, &request.modified);
     long connects = 0;
     curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
     request.newConnection = connects > 0;
@@ -497,17 +520,20 @@ bool FtpClient::confirmStoredSize(const QByteArrayList& replies, qint64 expected
     return true;  // no SIZE answer
 }
 
-bool FtpClient::retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath)
+bool FtpClient::retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath,
+                         qint64 expectedSize)
 {
-    return download(remoteDir, remoteName, localPath, false);
+    return download(remoteDir, remoteName, localPath, false, expectedSize);
 }
 
-bool FtpClient::retrieveFromOffset(const QString& remoteDir, const QString& remoteName, const QString& localPath)
+bool FtpClient::retrieveFromOffset(const QString& remoteDir, const QString& remoteName, const QString& localPath,
+                                   qint64 expectedSize)
 {
-    return download(remoteDir, remoteName, localPath, true);
+    return download(remoteDir, remoteName, localPath, true, expectedSize);
 }
 
-bool FtpClient::download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume)
+bool FtpClient::download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume,
+                         qint64 expectedSize)
 {
     FilePtr file = openLocal(localPath, resume ? "ab" : "wb");
     if (!file) {
@@ -519,13 +545,23 @@ bool FtpClient::download(const QString& remoteDir, const QString& remoteName, co
         fseeko(file.get(), 0, SEEK_END);
         request.resumeFrom = ftello(file.get());
     }
+    DownloadSink sink{file.get(), expectedSize >= 0 ? std::max<qint64>(expectedSize - request.resumeFrom, 0) : -1};
     request.url = urlFor(remoteDir, remoteName).toUtf8();
-    request.download = file.get();
+    request.download = &sink;
     request.setsTypeBinary = true;
-    const bool ok = perform(request);
+    bool ok = perform(request);
     if (std::fflush(file.get()) != 0 && ok) {
         m_lastError = QStringLiteral("Can not write local file");
         return false;
+    }
+    // A server may announce one size and send another: neither more nor fewer bytes make the file.
+    const qint64 held = ftello(file.get());
+    if (sink.overran) {
+        m_lastError = QStringLiteral("The server sent more than the %1 bytes it announced for \"%2\"").arg(expectedSize).arg(remoteName);
+        ok = false;
+    } else if (ok && expectedSize >= 0 && held != expectedSize) {
+        m_lastError = QStringLiteral("The server sent %1 of the %2 bytes it announced for \"%3\"").arg(held).arg(expectedSize).arg(remoteName);
+        ok = false;
     }
     if (ok) m_currentDir = remoteDir;
     return ok;
@@ -536,7 +572,9 @@ bool FtpClient::size(const QString& remoteDir, const QString& remoteName)
     Request request;
     request.url = urlFor(remoteDir, remoteName).toUtf8();
     request.noBody = true;
+    request.askModified = true;
     m_sizeResult = -1;
+    m_modifiedResult = -1;
     if (!perform(request)) return false;
     m_currentDir = remoteDir;
     bool answered = false;
@@ -553,6 +591,7 @@ bool FtpClient::size(const QString& remoteDir, const QString& remoteName)
         return false;
     }
     m_sizeResult = request.contentLength;
+    m_modifiedResult = request.modified;
     m_lastReplyCode = 213;  // libcurl follows SIZE with "REST 0"; the answer that matters is SIZE's
     return true;
 }
@@ -565,11 +604,14 @@ bool FtpClient::listNames(const QString& remoteDir, QStringList& names)
     request.url = urlFor(remoteDir).toUtf8();
     request.listOnly = true;
     request.listing = &listing;
+    m_listingOverLimit = false;
     if (!perform(request)) {
+        m_listingOverLimit = listing.overLimit;
         if (listing.overLimit)
-            m_lastError = QStringLiteral("The listing of %1 is longer than %2 names of at most %3 bytes")
+            m_lastError = QStringLiteral("The listing of %1 is longer than %2 names, %3 bytes in all or %4 bytes a name")
                               .arg(remoteDir)
                               .arg(m_maxListedNames)
+                              .arg(kMaxListingBytes)
                               .arg(kMaxListedNameBytes);
         return false;
     }

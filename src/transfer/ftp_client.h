@@ -13,6 +13,7 @@ namespace vl {
 
 // Far beyond any folder of the service, and a bound on what a listing may make the program hold.
 inline constexpr int kMaxListedNames = 1'000'000;
+inline constexpr qsizetype kMaxListingBytes = 4 * 1024 * 1024;
 
 // Where and as whom an FTP session logs in. `host` may carry a ":port" suffix (default 21).
 struct FtpEndpoint {
@@ -54,15 +55,21 @@ public:
     // STOR, then SIZE on the same request to confirm the server holds every byte (a cut data
     // connection can still end with "226"); a server without SIZE is taken at its word.
     bool store(const QString& localPath, const QString& remoteDir, const QString& remoteName);
-    bool retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath);
+    // With `expectedSize` (the server's SIZE) the local file must end at exactly that many bytes:
+    // data past it stops the transfer as it arrives, and a transfer that ends short fails.
+    bool retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath,
+                  qint64 expectedSize = -1);
     // REST with the local file's length when it is above 0, then RETR appending to the local file.
-    bool retrieveFromOffset(const QString& remoteDir, const QString& remoteName, const QString& localPath);
-    // SIZE; the answer is `sizeResult()`.
+    bool retrieveFromOffset(const QString& remoteDir, const QString& remoteName, const QString& localPath,
+                            qint64 expectedSize = -1);
+    // SIZE, and MDTM where the server answers it; the answers are `sizeResult()` and `modifiedResult()`.
     bool size(const QString& remoteDir, const QString& remoteName);
     // The entry names of a folder (NLST), appended to `names` in the server's order. A listing of
-    // more names than the limit (or with a line longer than any name) fails and adds nothing.
+    // more names than the limit, of more bytes than kMaxListingBytes, or with a line longer than any
+    // name fails, adds nothing and sets listingOverLimit().
     bool listNames(const QString& remoteDir, QStringList& names);
     void setListingLimit(int names) { m_maxListedNames = names; }
+    bool listingOverLimit() const { return m_listingOverLimit; }
     bool quit();
 
     // Closes the data and control connections at once; callable from any thread while a call waits.
@@ -73,6 +80,8 @@ public:
     bool abortRequested() const { return m_aborted; }
 
     qint64 sizeResult() const { return m_sizeResult; }
+    // Seconds since 1970 (UTC) of the file's MDTM; -1 when the server did not say.
+    qint64 modifiedResult() const { return m_modifiedResult; }
     QString lastError() const { return m_lastError; }
     int lastReplyCode() const { return m_lastReplyCode; }
     // Whether the control connection of the last call is still open (no liveness command is sent).
@@ -91,7 +100,8 @@ private:
     // False when the SIZE answer among `replies` differs from `expected`; no answer passes.
     bool confirmStoredSize(const QByteArrayList& replies, qint64 expected, const QString& remoteName);
     // RETR into a new local file, or appended after what it holds (REST at its size) when resuming.
-    bool download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume);
+    bool download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume,
+                  qint64 expectedSize);
     void deliverProgress(quint64 generation);
 
     std::unique_ptr<Curl> m_curl;
@@ -110,6 +120,8 @@ private:
     qint64 m_progressDelivered = 0;
 
     qint64 m_sizeResult = -1;
+    qint64 m_modifiedResult = -1;
+    bool m_listingOverLimit = false;
     QString m_lastError;
     int m_lastReplyCode = 0;
     QString m_currentDir;

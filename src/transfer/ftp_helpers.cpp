@@ -63,8 +63,13 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
         return false;
     }
     QStringList names;
-    // A folder without entries, or one the server will not list, simply adds nothing.
-    client.listNames(absoluteFolder(remoteFolder), names);
+    // A folder without entries, or one the server will not list, simply adds nothing; a listing past
+    // the client's bounds is refused whole.
+    if (!client.listNames(absoluteFolder(remoteFolder), names) && client.listingOverLimit()) {
+        dialogs.info(client.lastError());
+        client.quit();
+        return false;
+    }
     for (const QString& name : names) {
         if (listed(name, allEntries)) list << name;
     }

@@ -261,17 +261,19 @@ qint64 TransferEngine::LocalFileSize(const QString& path)
     return file.size();
 }
 
-TransferEngine::ResumeChoice TransferEngine::AskResume(const QString& localPath)
+// Only a partial file of this same server file can be continued, and only a target that is this
+// file already can be kept: anything else at the target's name is replaced once the download is whole.
+DownloadTarget::Plan TransferEngine::AskResume(const DownloadTarget& target, const RemoteFileFacts& facts)
 {
-    if (!QFileInfo::exists(localPath)) return ResumeChoice::Fresh;
-    if (m_env.settings.FTPResumeAll) return ResumeChoice::Resume;
-    const QString question = QStringLiteral("There is already a file \"") + localPath + QStringLiteral("\".\r\n")
+    const DownloadTarget::Plan plan = target.plan(facts);
+    if (plan == DownloadTarget::Plan::Fresh || m_env.settings.FTPResumeAll) return plan;
+    const QString question = QStringLiteral("There is already a file \"") + m_job.Destination + QStringLiteral("\".\r\n")
         + QStringLiteral("Do you want to resume file download?\r\n") + QStringLiteral("\r\n")
         + QStringLiteral("Yes - Resume download\r\n") + QStringLiteral("No - Start download from the begining\r\n")
         + QStringLiteral("Cancel - Abort download");
     switch (m_env.dialogs.askYesNoCancel(question)) {
-    case Dialogs::Answer::Yes: return ResumeChoice::Resume;
-    case Dialogs::Answer::No: return ResumeChoice::Fresh;
+    case Dialogs::Answer::Yes: return plan;
+    case Dialogs::Answer::No: return DownloadTarget::Plan::Fresh;
     case Dialogs::Answer::Cancel: break;
     }
     stopSilently();
@@ -371,30 +373,49 @@ void TransferEngine::downloadFile()
 {
     if (m_job.Source.isEmpty() || m_job.Destination.isEmpty())
         fail(QStringLiteral("Inavalid Directory for Source or Destination!"));
+    // One writer per file, for the whole job: its retries resume what it wrote itself.
+    DownloadTarget target(m_job.Destination);
+    if (!target.lock()) fail(DownloadTarget::beingWrittenMessage(m_job.Destination));
     connectSession();
     m_job.Source = withLeadingSlash(m_job.Source);
 
     bool fetched = false;
+    bool alreadyHere = false;
+    RemoteFileFacts facts;
     do {
         const int lastSlash = m_job.Source.lastIndexOf(QLatin1Char('/'));
         m_remoteDir = m_job.Source.left(lastSlash);
         m_job.RemoteFileName = m_job.Source.mid(lastSlash + 1);
-        const QString localPath = m_job.Destination;
         underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
         m_job.DoneBytes = 0;
         underRetry([this] { return m_client.size(m_remoteDir, m_job.RemoteFileName); }, true);
-        m_job.FileSize = m_client.sizeResult();
+        facts = {m_client.sizeResult(), m_client.modifiedResult()};
+        m_job.FileSize = facts.size;
         resetFileBar();
         m_display.setStatus(QStringLiteral("Downloading file \"") + m_job.RemoteFileName + QStringLiteral("\" (")
             + SizeText(m_job.FileSize) + QLatin1Char(')'));
         underRetry([this] { return m_client.setTypeBinary(); }, true);
-        if (AskResume(localPath) == ResumeChoice::Fresh)
-            fetched = m_client.retrieve(m_remoteDir, m_job.RemoteFileName, localPath);
-        else
-            fetched = m_client.retrieveFromOffset(m_remoteDir, m_job.RemoteFileName, localPath);
+        const DownloadTarget::Plan plan = AskResume(target, facts);
+        alreadyHere = plan == DownloadTarget::Plan::Complete;
+        fetched = alreadyHere || fetchInto(target, facts, plan);
     } while (RetryAfterFailure(fetched, true));
     stopIfAborted();
+    QString error;
+    if (!alreadyHere && !target.finish(facts, error)) fail(error);
     m_client.quit();
+}
+
+bool TransferEngine::fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan)
+{
+    const bool fresh = plan == DownloadTarget::Plan::Fresh;
+    // Refused before any byte: a size beyond the disk is no download, whatever the server says.
+    if (const std::optional<QString> refusal = target.spaceRefusal(facts, fresh ? 0 : target.partialSize()))
+        fail(*refusal);
+    QString error;
+    if (!target.begin(facts, fresh, error)) fail(error);
+    const QString& partial = target.partialPath();
+    return fresh ? m_client.retrieve(m_remoteDir, m_job.RemoteFileName, partial, facts.size)
+                 : m_client.retrieveFromOffset(m_remoteDir, m_job.RemoteFileName, partial, facts.size);
 }
 
 } // namespace vl

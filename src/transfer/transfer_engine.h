@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download_target.h"
 #include "ftp_client.h"
 #include "transfer_display.h"
 #include "transfer_job.h"
@@ -28,7 +29,6 @@ public:
     void abort();
 
 private:
-    enum class ResumeChoice { Fresh, Resume };
     using Step = std::function<bool()>;
 
     void uploadFolder();
@@ -36,13 +36,14 @@ private:
     void uploadTreeFile(const QString& localDir, const QString& name);
     void uploadFile();
     void downloadFile();
+    bool fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan);
 
     void connectSession();
     bool RetryAfterFailure(bool ok, bool backToFolder);
     void reconnect(bool backToFolder);
     void underRetry(const Step& step, bool backToFolder);
     void WaitBeforeRetry();
-    ResumeChoice AskResume(const QString& localPath);
+    DownloadTarget::Plan AskResume(const DownloadTarget& target, const RemoteFileFacts& facts);
     qint64 LocalFileSize(const QString& path);
     void resetFileBar();
     void letEventsRun() const;

@@ -5,6 +5,7 @@
 #include "support/agent_watch_fixture.h"
 #include "support/event_records.h"
 #include "support/file_digest.h"
+#include "support/raw_http_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,11 +65,21 @@ TEST_F(ProjectWatchTest, CheckAndDownloadFetchesEveryWaitingFileReportsItAndRepe
     EXPECT_EQ(tray.icons.last(), TrayIcon::Idle);
     EXPECT_FALSE(state.Busy);
 
+    // Its 50 seconds run from the first showing: each repetition shows what is left of them, and
+    // then the notice has timed out.
     watch->Timer2Timer();
-    EXPECT_EQ(tray.balloons.size(), 2) << "the notice repeats until answered";
-    state.NoticeAcknowledged = true;
+    ASSERT_EQ(tray.balloons.size(), 2) << "the notice repeats until answered";
+    EXPECT_EQ(tray.balloons[1].seconds, 50);
+    t.clock->advanceMs(30000);
+    watch->Timer1Timer([] {});
+    ASSERT_EQ(tray.balloons.size(), 3);
+    EXPECT_EQ(tray.balloons[2].seconds, 20);
+    t.clock->advanceMs(20000);
     watch->Timer2Timer();
-    EXPECT_EQ(tray.balloons.size(), 2);
+    EXPECT_EQ(tray.balloons.size(), 3);
+    EXPECT_TRUE(state.NoticeAcknowledged) << "timed out";
+    watch->Timer1Timer([] {});
+    EXPECT_EQ(tray.balloons.size(), 3);
 }
 
 TEST_F(ProjectWatchTest, CheckOnlyNamesTheProjectInTheToolTipAndNothingWaitingIsSaidOnlyWhenAsked)
@@ -108,6 +119,8 @@ TEST_F(ProjectWatchTest, RecentProjectsListEveryFileAndFetchOneFromAFolderWithAn
     const QString folder = completedProject("Anna_&_Bo_2026_2_20");
     QMenu recent;
     watch->rebuildRecentProjects(recent);
+    watch->rebuildRecentProjects(recent);
+    EXPECT_EQ(recent.findChildren<QMenu*>().size(), 1) << "each rebuild replaces the project submenus";
     ASSERT_EQ(recent.actions().size(), 1);
     QMenu* project = recent.actions()[0]->menu();
     ASSERT_NE(project, nullptr);
@@ -120,6 +133,27 @@ TEST_F(ProjectWatchTest, RecentProjectsListEveryFileAndFetchOneFromAFolderWithAn
     EXPECT_EQ(state.LastIsVideo, 1);
     EXPECT_TRUE(state.FinishedNoticePending);
     EXPECT_EQ(waitingNow().size(), 7) << "the recent download was reported too";
+}
+
+// The recent-files reply carries each file's flags; the report repeats them as they came, here for an
+// artwork file that is no case cover.
+TEST_F(ProjectWatchTest, ARecentDownloadReportsTheFlagsTheListCarried)
+{
+    const QString folder = completedProject("Anna_Lind_2026_2_20");
+    RawHttpServer raw;
+    t->settings.ServiceBaseUrl = raw.url("/");
+    const QString serverFolder = folder.chopped(1);
+    raw.queueReply(RawHttpServer::reply(200, "OK", ("success\r\n1\r\n7\r\n42\r\n0\r\n0\r\n" + serverFolder
+                                                       + "\r\nCase_Cover.jpg\r\n").toUtf8()));
+    QMenu recent;
+    watch->rebuildRecentProjects(recent);
+    ASSERT_EQ(recent.actions().size(), 1);
+    watch->RecentProjects1Click(*recent.actions()[0]->menu()->actions()[0]);
+
+    ASSERT_TRUE(raw.waitForRequests(2));
+    const ParsedRequest report = ParsedRequest::parse(raw.requests()[1]);
+    EXPECT_TRUE(report.body.endsWith("&project_id=7&file_id=42&is_video=0&is_casecover=0")) << report.body.toStdString();
+    EXPECT_EQ(fileSha256(tributes + folder + "Case_Cover.jpg"), fileSha256(serverFile(folder + "Case_Cover.jpg")));
 }
 
 } // namespace

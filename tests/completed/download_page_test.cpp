@@ -7,6 +7,7 @@
 #include "support/completed_project.h"
 #include "support/event_records.h"
 #include "support/file_digest.h"
+#include "support/partial_download.h"
 #include "support/qstring_printer.h"
 #include "support/raw_http_server.h"
 #include "support/refservice_fixture.h"
@@ -29,6 +30,8 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -292,7 +295,7 @@ struct ServedDownloadTest : DownloadPageTest {
     }
 };
 
-TEST_F(ServedDownloadTest, TwoFilesOfOneProjectMakeOneEntryWhoseReportCarriesItsFirstFile)
+TEST_F(ServedDownloadTest, TwoFilesOfOneProjectMakeOneEntryAndEachDownloadReportsItsOwnFile)
 {
     const qint64 projectId = completedProject("Ann Lee", "Ann_Lee_2024_5_1");
     const QString localCompleted = tributes + "Ann_Lee_2024_5_1/Completed_Tribute";
@@ -315,49 +318,79 @@ TEST_F(ServedDownloadTest, TwoFilesOfOneProjectMakeOneEntryWhoseReportCarriesIts
     EXPECT_EQ(serverNames(), (QStringList{"Case_Cover.jpg", "Tribute_DVD.iso"}));
     EXPECT_EQ(localFolder(), localCompleted);
 
-    // The artwork is the project's second file; the report still names the first.
+    // The artwork is the project's second file: the report names it, not the project's first.
     chooseServerName("Case_Cover.jpg");
     page->DownloadClick();
     EXPECT_EQ(t.dialogs->texts(), QStringList{"Job done!\r\nFile saved as " + localCompleted + "/Case_Cover.jpg"});
     EXPECT_EQ(fileSha256(localCompleted + "/Case_Cover.jpg"), fileSha256(serverFile("Ann_Lee_2024_5_1", "Case_Cover.jpg")));
+    const TProject_Data cover = page->tree().entries.last();
+    ASSERT_EQ(serverFileName(cover), "Case_Cover.jpg");
     EXPECT_EQ(received("save_project_download.php"),
-              QString("uid=%1&p=***&project_id=%2&file_id=%3&is_video=1&is_casecover=0")
-                  .arg(t->session.UserId).arg(projectId).arg(first.FileId));
+              QString("uid=%1&p=***&project_id=%2&file_id=%3&is_video=0&is_casecover=1")
+                  .arg(t->session.UserId).arg(projectId).arg(cover.FileId));
     EXPECT_TRUE(localFiles().contains("Case_Cover.jpg"));
+    EXPECT_EQ(service.show(account.user).count(" waiting\n"), 1) << "the DVD file still waits";
+
+    // A file the service does not list for the project is fetched but reported under no other id.
+    writeFile(serverFile("Ann_Lee_2024_5_1", "Notes.txt"), "notes");
+    form().ListBox_Download->addItem("Notes.txt");
+    chooseServerName("Notes.txt");
+    t.dialogs->clear();
+    page->DownloadClick();
+    EXPECT_EQ(t.dialogs->texts(), QStringList{"Job done!\r\nFile saved as " + localCompleted + "/Notes.txt"});
+    EXPECT_EQ(service.requestCount("save_project_download.php"), 1);
+    EXPECT_TRUE(activityLog().contains("No download report for \"Notes.txt\": the service lists no such file of the project \"Ann Lee\""))
+        << activityLog().toStdString();
     EXPECT_EQ(t->transfer.FTPConnectTries, 5u);
     EXPECT_EQ(t->transfer.FTPReconnectWaits, 5u);
     EXPECT_TRUE(t->transfer.FTPResumeAll);
     EXPECT_EQ(t->transfer.FTPRetryDelay, 3000u);
     EXPECT_EQ(events, (QList<Event>{Event::BurnChosen, Event::ProjectListLoaded, Event::DvdDownloadStarted,
-                                    Event::DvdDownloaded}));
+                                    Event::DvdDownloaded, Event::DvdDownloadStarted, Event::DvdDownloaded}));
 
     // The project's own entry lists its folder without the working folders.
     form().tv_Download->setCurrentItem(form().tv_Download->topLevelItem(0));
     EXPECT_TRUE(serverNames().isEmpty());
 }
 
-TEST_F(ServedDownloadTest, ASecondDownloadResumesAPartlyDownloadedFileWithoutAsking)
+// Only a partial file of this same server file is continued, without asking; the first bytes of the
+// file under its own name, or a partial file of an earlier production, start over from zero.
+TEST_F(ServedDownloadTest, ARepeatedDownloadResumesOnlyAPartialFileOfTheSameServerFile)
 {
     completedProject("Bo Lind", "Bo_Lind_2024_5_1");
     const QString server = serverFile("Bo_Lind_2024_5_1", "Tribute_DVD.iso");
+    writeFile(server, patternBytes(3 * 1024 * 1024, 12));
     const QString local = tributes + "Bo_Lind_2024_5_1/Completed_Tribute/Tribute_DVD.iso";
-    QFile whole(server);
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    writeFile(local, whole.read(100000));
-
+    const QByteArray start = patternBytes(3 * 1024 * 1024, 12).left(100000);
+    const RemoteFileFacts facts = serverFacts(server);
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        bool resumes;
+    } cases[] = {
+        {"partial file of this file", [&] { writePartialDownload(local, start, facts); }, true},
+        {"the first bytes under the file's own name", [&] { writeFile(local, start); }, false},
+        {"partial file of an earlier production",
+         [&] { writePartialDownload(local, start, {facts.size - 5000, facts.modified - 3600}); }, false},
+    };
     window->runRoutine(routine_names::kStartPrint);
     page->ConnectClick();
-    chooseChildOfProject(0);
-    chooseServerName("Tribute_DVD.iso");
-    TcpFaultProxy proxy(static_cast<quint16>(service.ftpPort()));
-    t->session.AccountFtpAddress = proxy.host();
-    page->DownloadClick();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(local);
+        c.leave();
+        chooseChildOfProject(0);
+        chooseServerName("Tribute_DVD.iso");
+        TcpFaultProxy proxy(static_cast<quint16>(service.ftpPort()));
+        t->session.AccountFtpAddress = proxy.host();
+        t.dialogs->clear();
+        page->DownloadClick();
 
-    EXPECT_EQ(t.dialogs->texts(), QStringList{"Job done!\r\nFile saved as " + local});
-    EXPECT_TRUE(proxy.commands().contains("REST 100000")) << proxy.commands().join(" | ").toStdString();
-    EXPECT_EQ(fileSha256(local), fileSha256(server));
-    EXPECT_EQ(events, (QList<Event>{Event::PrintChosen, Event::ProjectListLoaded, Event::ArtworkDownloadStarted,
-                                    Event::ArtworkDownloaded}));
+        EXPECT_EQ(t.dialogs->texts(), QStringList{"Job done!\r\nFile saved as " + local});
+        EXPECT_EQ(proxy.commands().contains("REST 100000"), c.resumes) << proxy.commands().join(" | ").toStdString();
+        EXPECT_EQ(fileSha256(local), fileSha256(server));
+        EXPECT_EQ(localFiles(), (QStringList{"Tribute_DVD.iso"})) << "no partial file is offered";
+    }
 }
 
 TEST_F(ServedDownloadTest, AListedNameThatWouldLeaveTheLocalFolderIsNotDownloaded)

@@ -6,6 +6,11 @@
 #include "support/file_digest.h"
 #include "support/tcp_fault_proxy.h"
 
+#include "transfer/download_target.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <functional>
@@ -69,6 +74,48 @@ TEST_F(AgentDownloadFaultsTest, ADownloadCutByTheConnectionIsResumedAtTheNextTic
         EXPECT_EQ(waitingFiles(), 0);
         ASSERT_FALSE(tray.balloons.isEmpty());
         EXPECT_TRUE(tray.balloons.last().text.startsWith("Download finished for \"" + project + "\"!!!"));
+        tray.balloons.clear();
+        state = AgentState();
+    }
+}
+
+// The file is produced again between two checks, after a cut left part of the old one: that part is
+// not continued. The next check starts over and ends with the new file's bytes, whether the new file
+// is longer, shorter, or as long but newer.
+TEST_F(AgentDownloadFaultsTest, AFileProducedAgainAfterACutStartsOverAndArrivesWhole)
+{
+    constexpr qint64 kProduced = 256 * 1024;
+    const struct {
+        const char* project;
+        qint64 newSize;
+    } cases[] = {
+        {"Cy_Dale_2026_2_20", kProduced + 50000},
+        {"Di_Moss_2026_2_20", kProduced - 100000},
+        {"Ed_Holm_2026_2_20", kProduced},
+    };
+    quint32 seed = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        const QString project = c.project;
+        const QString dvd = tributes + project + "/Completed_Tribute/Tribute_DVD.iso";
+        completedProject(project);
+        proxy.cutData("RETR", kCutAfter, 2);
+        watch->Timer1Timer([] {});
+        ASSERT_GT(QFileInfo(DownloadTarget::partialPathOf(dvd)).size(), 0) << "part of the first production";
+        ASSERT_FALSE(QFileInfo::exists(dvd)) << "nothing under the file's own name yet";
+
+        const QString server = serverFile(project, "Tribute_DVD.iso");
+        writeFile(server, patternBytes(c.newSize, ++seed));
+        QFile::setFileTime(server, QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
+        const qsizetype restsBefore = restCommands().size();
+        t.dialogs->clear();
+
+        watch->Timer1Timer([] {});
+
+        EXPECT_EQ(restCommands().size(), restsBefore) << proxy.commands().join(" | ").toStdString();
+        EXPECT_EQ(fileSha256(dvd), fileSha256(server));
+        EXPECT_FALSE(QFileInfo::exists(DownloadTarget::partialPathOf(dvd)));
+        EXPECT_EQ(waitingFiles(), 0);
         tray.balloons.clear();
         state = AgentState();
     }

@@ -85,7 +85,7 @@ const QList<int> kJourney = {
     3, 7, 12, 14, 17, 18, 20,         // reopened with two themes; Upload page; Finish with the agreement
     30, 26,                           // the agent downloads the artwork, then the DVD file
     21, 28,                           // its balloon brings up the Burn page; Burn
-    21, 23, 25, 26, 25, 26, 46, 32, 47,  // the Download page: both files again; Print; Close
+    21, 23, 25, 26, 46, 32, 47,       // the Download page: the DVD file again; Print; Close
     58, 60, 61, 60, 62,               // the store's order
     2,                                // the main window closes
 };
@@ -194,8 +194,8 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
                              "<br> Funeral Home Contact: Eva Lindgren", "<br> Funeral Home email address: eva@lindgren.test"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line << "\n" << shown.toStdString();
 
-    // The download reports: the agent's two (the DVD file last), then the Download page's two, which
-    // name the project's first file whichever was fetched.
+    // The download reports: the agent's two (the DVD file last), then the Download page's, which names
+    // the file it fetched (not the project's first).
     static const QRegularExpression fileId("completed file (\\d+): (\\S+) ");
     QMap<QString, QString> ids;
     for (auto it = fileId.globalMatch(shown); it.hasNext();) {
@@ -205,7 +205,7 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
     const QString project = QRegularExpression("^project (\\d+):").match(projects[0]).captured(1);
     const QString artwork = "project " + project + " file " + ids["Case_Cover.jpg"] + " is_video=0 is_casecover=1";
     const QString dvd = "project " + project + " file " + ids["Tribute_DVD.iso"] + " is_video=1 is_casecover=0";
-    EXPECT_EQ(section(shown, "downloads:"), QStringList({artwork, dvd, artwork, artwork}));
+    EXPECT_EQ(section(shown, "downloads:"), QStringList({artwork, dvd, dvd}));
 
     // Every event of the journey, in order; the first came with the journal upload at the start.
     EXPECT_TRUE(section(shown, "events:").value(0).endsWith(" 1 (journal)")) << shown.toStdString();

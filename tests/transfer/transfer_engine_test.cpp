@@ -1,12 +1,14 @@
 #include "support/engine_harness.h"
 #include "support/file_digest.h"
 #include "support/ftp_server_fixture.h"
+#include "support/partial_download.h"
 #include "support/tcp_fault_proxy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <optional>
 
@@ -142,36 +144,46 @@ TEST_F(TransferEngineTest, UnreadableLocalFileEndsTheJobWithItsPath)
         QStringList({"File \"" + local + "dangling.txt\" can not be accessed!", "Operation aborted"}));
 }
 
-// The resume decision over an existing local file: standing answer, the question's three answers,
-// and a 0-byte file, which is resumed without REST.
+// The resume decision over a partial file an earlier download left: standing answer, the question's
+// three answers, an empty partial file (no REST), and partial files that are not the start of the
+// server's file (another size, or not shorter), which start over from the first byte.
 TEST_F(TransferEngineTest, ResumeDecisionTable)
 {
     const QByteArray content = test::patternBytes(2 * 1024 * 1024 + 5, 4);
-    test::writeFile(server.serverRoot() + "/done/dvd.iso", content);
+    const QString remote = server.serverRoot() + "/done/dvd.iso";
+    test::writeFile(remote, content);
+    const RemoteFileFacts facts = test::serverFacts(remote);
     const QString question = "There is already a file \"%1\".\r\nDo you want to resume file download?\r\n\r\n"
                              "Yes - Resume download\r\nNo - Start download from the begining\r\nCancel - Abort download";
     struct Row {
         const char* name;
-        qint64 localBytes;  // -1: no local file
+        qint64 partialBytes;  // -1: no partial file
+        RemoteFileFacts recorded;
         bool resumeAll;
         std::optional<Dialogs::Answer> answer;
         bool succeeds;
         bool sendsRest;
     };
+    const RemoteFileFacts otherFile{facts.size + 1000, facts.modified};
     const Row rows[] = {
-        {"no local file", -1, false, {}, true, false},
-        {"empty local file, resume all", 0, true, {}, true, false},
-        {"partial, resume all", 700000, true, {}, true, true},
-        {"partial, Yes", 700000, false, Dialogs::Answer::Yes, true, true},
-        {"partial, No", 700000, false, Dialogs::Answer::No, true, false},
-        {"partial, Cancel", 700000, false, Dialogs::Answer::Cancel, false, false},
+        {"no partial file", -1, facts, false, {}, true, false},
+        {"empty partial, resume all", 0, facts, true, {}, true, false},
+        {"partial, resume all", 700000, facts, true, {}, true, true},
+        {"partial, Yes", 700000, facts, false, Dialogs::Answer::Yes, true, true},
+        {"partial, No", 700000, facts, false, Dialogs::Answer::No, true, false},
+        {"partial, Cancel", 700000, facts, false, Dialogs::Answer::Cancel, false, false},
+        {"partial of another server file", 700000, otherFile, true, {}, true, false},
+        {"partial not shorter than the file", facts.size, facts, true, {}, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         test::TcpFaultProxy proxy(server.port());
         const QString local = server.localDir() + "dvd.iso";
+        const QString partial = DownloadTarget::partialPathOf(local);
         QFile::remove(local);
-        if (row.localBytes >= 0) test::writeFile(local, content.left(row.localBytes));
+        QFile::remove(partial);
+        QFile::remove(DownloadTarget::recordPathOf(local));
+        if (row.partialBytes >= 0) test::writePartialDownload(local, content.left(row.partialBytes), row.recorded);
         harness.dialogs.clear();
         harness.settings.FTPResumeAll = row.resumeAll;
         if (row.answer) harness.dialogs.answerYesNoCancel(*row.answer);
@@ -184,10 +196,48 @@ TEST_F(TransferEngineTest, ResumeDecisionTable)
         if (row.answer) expected << question.arg(local);
         if (!row.succeeds) expected << "Operation aborted";
         EXPECT_EQ(harness.dialogs.texts(), expected);
-        EXPECT_EQ(restCommands(proxy), row.sendsRest ? QStringList{QString("REST %1").arg(row.localBytes)} : QStringList());
-        if (row.succeeds) EXPECT_EQ(fileSha256(local), fileSha256(server.serverRoot() + "/done/dvd.iso"));
-        else EXPECT_EQ(QFileInfo(local).size(), row.localBytes);
+        EXPECT_EQ(restCommands(proxy), row.sendsRest ? QStringList{QString("REST %1").arg(row.partialBytes)} : QStringList());
+        if (row.succeeds) {
+            EXPECT_EQ(fileSha256(local), fileSha256(remote));
+            EXPECT_EQ(QFileInfo(local).lastModified().toSecsSinceEpoch(), facts.modified) << "the server's date";
+            EXPECT_FALSE(QFileInfo::exists(partial));
+            EXPECT_FALSE(QFileInfo::exists(DownloadTarget::recordPathOf(local)));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(local));
+            EXPECT_EQ(QFileInfo(partial).size(), row.partialBytes);
+        }
     }
+}
+
+// What already lies under the target's name: the server's file itself (same size and date) stays
+// without a transfer; anything else stays untouched until the whole new file replaces it.
+TEST_F(TransferEngineTest, ATargetThatIsTheServersFileStaysAndAnyOtherIsReplacedWhole)
+{
+    const QString remote = server.serverRoot() + "/done/cover.jpg";
+    test::writeFile(remote, test::patternBytes(300000, 5));
+    const QString local = server.localDir() + "cover.jpg";
+    harness.settings = TransferSettings{2, 0, true, 20};
+    harness.env.timings.stepTimeoutSeconds = 1;
+
+    test::writeFile(local, test::patternBytes(100000, 6));  // an older file of that name
+    const QByteArray older = fileSha256(local);
+    test::TcpFaultProxy first(server.port());
+    first.stallData("RETR", 200000, 1);
+    QByteArray seenDuringTransfer;
+    ASSERT_TRUE(harness.run(TFTPJobKind::DownloadFile, "/done/cover.jpg", local, first.host(), server.user(),
+        server.password(), [&](TransferEngine&) {
+            QTimer::singleShot(500, [&] { seenDuringTransfer = fileSha256(local); });
+        }));
+    EXPECT_EQ(seenDuringTransfer, older) << "the older file stays whole while the new one arrives";
+    EXPECT_EQ(fileSha256(local), fileSha256(remote));
+    EXPECT_TRUE(restCommands(first).contains("REST 200000")) << "its own partial file resumed after the stall";
+
+    test::TcpFaultProxy second(server.port());
+    ASSERT_TRUE(harness.run(TFTPJobKind::DownloadFile, "/done/cover.jpg", local, second.host(), server.user(),
+        server.password()));
+    EXPECT_TRUE(second.commands().filter("RETR").isEmpty()) << second.commands().join(" | ").toStdString();
+    EXPECT_EQ(fileSha256(local), fileSha256(remote));
+    EXPECT_TRUE(harness.dialogs.texts().isEmpty()) << harness.dialogs.texts().join(" | ").toStdString();
 }
 
 } // namespace

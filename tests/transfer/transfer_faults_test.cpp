@@ -1,6 +1,7 @@
 #include "support/engine_harness.h"
 #include "support/file_digest.h"
 #include "support/ftp_server_fixture.h"
+#include "support/partial_download.h"
 #include "support/tcp_fault_proxy.h"
 
 #include <QDir>
@@ -44,7 +45,8 @@ protected:
         if (kind == TFTPJobKind::DownloadFile) {
             const QByteArray content = test::patternBytes(3 * kMiB + 11, 7);
             test::writeFile(server.serverRoot() + "/out/file.bin", content);
-            if (localPartial) test::writeFile(localFile(), content.left(kMiB));
+            if (localPartial)
+                test::writePartialDownload(localFile(), content.left(kMiB), test::serverFacts(server.serverRoot() + "/out/file.bin"));
         } else if (kind == TFTPJobKind::UploadFile) {
             test::writeFile(localFile(), test::patternBytes(3 * kMiB + 11, 8));
             QDir().mkpath(server.serverRoot() + "/in");

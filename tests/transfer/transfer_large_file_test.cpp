@@ -1,6 +1,7 @@
 #include "support/engine_harness.h"
 #include "support/file_digest.h"
 #include "support/ftp_server_fixture.h"
+#include "support/partial_download.h"
 #include "support/tcp_fault_proxy.h"
 #include "transfer/size_text.h"
 
@@ -47,7 +48,8 @@ TEST(TransferLargeFileTest, ResumesAFiveGigabyteDownloadWithTheFullOffset)
     const QString local = server.localDir() + "big.iso";
     const qint64 partial = kSize - 3 * kMiB;
     writeSparse(remote, kSize, tail);
-    writeSparse(local, partial, tail);
+    writeSparse(DownloadTarget::partialPathOf(local), partial, tail);
+    ASSERT_TRUE(DownloadTarget::writeRecord(local, test::serverFacts(remote)));
 
     test::TcpFaultProxy proxy(server.port());
     test::EngineHarness harness;

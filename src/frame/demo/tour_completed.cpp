@@ -27,14 +27,20 @@ bool selectLocalFile(LocalFileList& files, const QString& name)
     return true;
 }
 
-void downloadEveryListedFile(DownloadPage& page)
+// The page downloads the DVD file again after the agent did. It is not the project's first file: the
+// service's record then shows each file reported under its own id.
+void downloadAgain(DownloadPage& page, const QString& name)
 {
-    QListWidget* names = page.form().ListBox_Download;
-    for (int i = 0; i < names->count(); ++i) {
-        names->setCurrentRow(i);
-        page.DownloadClick();
-        DemoScreenshots::settle();
+    const QList<QListWidgetItem*> found = page.form().ListBox_Download->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        DemoScreenshots::report(QStringLiteral("download"), name + QStringLiteral(" is not on the server"));
+        return;
     }
+    page.form().ListBox_Download->setCurrentItem(found.first());
+    page.DownloadClick();
+    DemoScreenshots::settle();
+    DemoScreenshots::report(QStringLiteral("download"), QStringLiteral("the Download page fetched ") + name
+                                                            + QStringLiteral(" again; the service recorded it under its own id"));
 }
 
 } // namespace
@@ -69,11 +75,11 @@ void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
         const TProject_Data& first = page->tree().firstEntryOf(0);
         if (const auto local = localSubfolderPath(ctx.settings.DefaultFolder, treeEntryPlace(first, true).localSubfolder))
             QDir().mkpath(*local);
-        // The first project's Completed_Tribute folder on the server, and both its files fetched.
+        // The first project's Completed_Tribute folder on the server, and its DVD file fetched again.
         projects->setCurrentItem(projects->topLevelItem(0)->child(0));
         DemoScreenshots::settle();
         shots.save(main, QStringLiteral("Download_server_files"));
-        downloadEveryListedFile(*page);
+        downloadAgain(*page, QStringLiteral("Tribute_DVD.iso"));
         shots.save(main, QStringLiteral("Download_local_files"));
 
         // Print mode starts at the default folder; the artwork waits in the same local folder.

@@ -8,8 +8,8 @@ namespace vl {
 
 // The unattended demo's walk through a completed tribute: the Download page in Burn mode loads the
 // account's completed projects, opens the first project's "Completed_Tribute" folder on the server,
-// downloads every file in it and, in Print mode, hands the artwork to the desktop. Needs a completed
-// project on the service; without one the step pictures the empty page.
+// downloads its DVD file again after the agent did and, in Print mode, hands the artwork to the
+// desktop. Needs a completed project on the service; without one the step pictures the empty page.
 void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots);
 
 // Burn as the user does it on the Download page in Burn mode: the local folder opened, its DVD file
