@@ -129,6 +129,7 @@ struct FtpClient::Request {
     NameListing* listing = nullptr;  // collects the data of a listing
     qint64 resumeFrom = 0;
     bool askModified = false;  // MDTM along with SIZE
+    bool boundsItself = false;  // the download's size is checked here, not by libcurl's own SIZE
 
     // Results.
     CURLcode rc = CURLE_OK;
@@ -280,6 +281,8 @@ void FtpClient::configure(Request& request)
     if (request.resumeFrom > 0) curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request.resumeFrom));
     if (request.noBody) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     if (request.askModified) curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
+    // libcurl would otherwise send SIZE again before RETR and quietly drop whatever comes past it.
+    if (request.boundsItself) curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     if (request.freshConnect) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     if (request.listOnly) curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L);
     if (request.closeAfter) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -548,6 +551,8 @@ bool FtpClient::download(const QString& remoteDir, const QString& remoteName, co
     DownloadSink sink{file.get(), expectedSize >= 0 ? std::max<qint64>(expectedSize - request.resumeFrom, 0) : -1};
     request.url = urlFor(remoteDir, remoteName).toUtf8();
     request.download = &sink;
+    // A resumed RETR needs libcurl's SIZE for its REST; there libcurl stops at that size itself.
+    request.boundsItself = expectedSize >= 0 && request.resumeFrom == 0;
     request.setsTypeBinary = true;
     bool ok = perform(request);
     if (std::fflush(file.get()) != 0 && ok) {

@@ -106,7 +106,10 @@ TEST_F(AgentDownloadFaultsTest, AFileProducedAgainAfterACutStartsOverAndArrivesW
 
         const QString server = serverFile(project, "Tribute_DVD.iso");
         writeFile(server, patternBytes(c.newSize, ++seed));
-        QFile::setFileTime(server, QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
+        QFile produced(server);
+        ASSERT_TRUE(produced.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(produced.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        produced.close();
         const qsizetype restsBefore = restCommands().size();
         t.dialogs->clear();
 

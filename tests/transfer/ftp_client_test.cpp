@@ -77,7 +77,8 @@ TEST_F(FtpClientTest, AListingOverTheLimitFailsAndAddsNothing)
     client.setListingLimit(4);
     EXPECT_FALSE(client.listNames("/many", names));
     EXPECT_EQ(names, QStringList{"kept"});
-    EXPECT_EQ(client.lastError(), "The listing of /many is longer than 4 names of at most 4096 bytes");
+    EXPECT_EQ(client.lastError(), "The listing of /many is longer than 4 names, 4194304 bytes in all or 4096 bytes a name");
+    EXPECT_TRUE(client.listingOverLimit());
 
     client.setListingLimit(5);
     ASSERT_TRUE(client.listNames("/many", names)) << client.lastError().toStdString();
