@@ -57,7 +57,8 @@ commands:
   publish-update --data DIR [--version MAJOR.MINOR] [--file PATH]
       Publish an update: update/version.dat over HTTP (default 3.22) and the updater file
       VelloraUpdate.bin (PATH, or a harmless demo script) with its Ed25519 signature
-      VelloraUpdate.bin.sig (64 raw bytes) in the FTP account "vlupdate" (password "vlupdate").
+      VelloraUpdate.bin.sig (64 raw bytes, over "Vellora update MAJOR.MINOR\n" and the file) in
+      the FTP account "vlupdate" (password "vlupdate").
       The signing key is made on first use and kept in DIR; prints the public key in base64.
 
   show --data DIR --user U

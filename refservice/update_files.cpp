@@ -39,6 +39,14 @@ std::string secretKey(const DataFolder& folder)
     return secret;
 }
 
+// What the signature covers, as the program checks it: the version the release is published as, then
+// the updater's bytes. An updater signed for one version fails the check when offered as another.
+std::string signedContent(const UpdateRelease& release)
+{
+    return "Vellora update " + std::to_string(release.major) + '.' + std::to_string(release.minor) + '\n'
+           + release.updater;
+}
+
 } // namespace
 
 std::string updateSigningPublicKey(const DataFolder& folder)
@@ -53,8 +61,9 @@ std::string publishUpdate(const DataFolder& folder, const UpdateRelease& release
 {
     const std::string secret = secretKey(folder);
     unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(release.updater.data()),
-                         release.updater.size(), reinterpret_cast<const unsigned char*>(secret.data()));
+    const std::string content = signedContent(release);
+    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                         reinterpret_cast<const unsigned char*>(secret.data()));
 
     const auto httpUpdate = folder.httpRoot() / "update";
     std::filesystem::create_directories(httpUpdate);

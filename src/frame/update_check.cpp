@@ -7,7 +7,10 @@
 #include "frame/update_version.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
+#include "platform/app_paths.h"
+#include "platform/atomic_file.h"
 #include "platform/file_signature.h"
+#include "platform/vl_error.h"
 #include "service/http_client.h"
 #include "transfer/context_transfer.h"
 #include "transfer/ftp_address.h"
@@ -28,6 +31,32 @@ namespace {
 void clearJobPanel(AppContext& ctx)
 {
     ctx.status.set(StatusBarTexts::CurrentJob, QString());
+}
+
+bool readUpdater(const QString& path, QByteArray& bytes, QString& why)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (file.isOpen() && file.error() == QFileDevice::NoError) return true;
+    why = QStringLiteral("the download cannot be read");
+    return false;
+}
+
+// The verified updater, written where no other user can change it before it starts.
+QString privateCopy(const QByteArray& bytes, QString& why)
+{
+    const QString folder = privateFolder(update_files::kPrivateFolder);
+    if (folder.isEmpty()) {
+        why = QStringLiteral("no private folder to start it from");
+        return {};
+    }
+    try {
+        replaceFileAtomically(folder + update_files::kUpdater, bytes, 0700);
+    } catch (const VlError& e) {
+        why = e.message();
+        return {};
+    }
+    return folder + update_files::kUpdater;
 }
 
 } // namespace
@@ -81,7 +110,8 @@ bool UpdateCheck::newerVersionPublished()
         file.close();
         file.remove();
     }
-    return isNewerVersion(content, m_ctx.settings.MajorVersion, m_ctx.settings.MinorVersion);
+    m_offered = readUpdateVersion(content);
+    return m_offered.isNewerThan(m_ctx.settings.MajorVersion, m_ctx.settings.MinorVersion);
 }
 
 void UpdateCheck::downloadAndStart()
@@ -94,18 +124,20 @@ void UpdateCheck::downloadAndStart()
     TransferEnvironment env = transferEnvironment(m_ctx);
     const bool downloaded = FTPJob_DownloadFile(env, install.updateFtpFile, updater, install.updateFtpAddress,
                                                 install.updateFtpUser, install.updateFtpPassword);
-    if (!downloaded || !updaterVerifies(updater, signature)) {
+    const QString verified = downloaded ? verifiedCopy(updater, signature) : QString();
+    if (verified.isEmpty()) {
         Log_Event(m_ctx, Event::UpdateDownloadFailed);
         return;
     }
     Log_Event(m_ctx, Event::UpdateStarted);
-    QFile::setPermissions(updater, QFile::permissions(updater) | QFile::ExeOwner | QFile::ExeUser);
-    m_ctx.shell->startProgram(updater, {}, temp.chopped(1), false);
+    m_ctx.shell->startProgram(verified, {}, temp.chopped(1), false);
     if (m_closeMainWindow) m_closeMainWindow();
 }
 
-// Fetched beside the updater from the same account; an updater that fails the check is deleted.
-bool UpdateCheck::updaterVerifies(const QString& updater, const QString& signature)
+// The signature is fetched beside the updater from the same account. The updater is read once; the
+// bytes that verify are written to the private folder, and that copy is what starts. Returns its path,
+// or empty when the check fails (the download is deleted then).
+QString UpdateCheck::verifiedCopy(const QString& updater, const QString& signature)
 {
     const InstallConfig& install = m_ctx.install;
     const qsizetype slash = install.updateFtpFile.lastIndexOf(QLatin1Char('/'));
@@ -113,15 +145,17 @@ bool UpdateCheck::updaterVerifies(const QString& updater, const QString& signatu
     const QString remoteName = install.updateFtpFile.mid(slash + 1) + QStringLiteral(".sig");
     const FtpHostPort server = ftpHostPort(install.updateFtpAddress);
     QString why = QStringLiteral("no signature");
-    const bool verified = FtpDownloadFile(server.host, install.updateFtpUser, install.updateFtpPassword, server.port,
-                                          remoteFolder, remoteName, signature)
-                          && verifyFileSignature(updater, signature, install.updatePublicKey, why);
-    if (!verified) {
-        QFile::remove(updater);
-        QFile::remove(signature);
-        LogIt(m_ctx, QStringLiteral("The downloaded update was not started: ") + why);
-    }
-    return verified;
+    QByteArray bytes;
+    QString copy;
+    if (FtpDownloadFile(server.host, install.updateFtpUser, install.updateFtpPassword, server.port, remoteFolder,
+                        remoteName, signature)
+        && readUpdater(updater, bytes, why)
+        && verifySignature(signedUpdateContent(m_offered, bytes), signature, install.updatePublicKey, why))
+        copy = privateCopy(bytes, why);
+    QFile::remove(updater);
+    QFile::remove(signature);
+    if (copy.isEmpty()) LogIt(m_ctx, QStringLiteral("The downloaded update was not started: ") + why);
+    return copy;
 }
 
 void installUpdateCheck(AppContext& ctx, PageHost& host)

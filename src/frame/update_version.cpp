@@ -21,12 +21,21 @@ int wholeNumber(const QList<QByteArray>& lines, qsizetype index)
 
 } // namespace
 
-bool isNewerVersion(const QByteArray& versionFile, int major, int minor)
+UpdateVersion readUpdateVersion(const QByteArray& versionFile)
 {
     const QList<QByteArray> lines = versionFile.split('\n');
-    const int serverMajor = wholeNumber(lines, 0);
-    const int serverMinor = wholeNumber(lines, 1);
-    return serverMajor > major || (serverMajor == major && serverMinor > minor);
+    return {wholeNumber(lines, 0), wholeNumber(lines, 1)};
+}
+
+bool isNewerVersion(const QByteArray& versionFile, int major, int minor)
+{
+    return readUpdateVersion(versionFile).isNewerThan(major, minor);
+}
+
+QByteArray signedUpdateContent(UpdateVersion version, const QByteArray& updater)
+{
+    return "Vellora update " + QByteArray::number(version.major) + '.' + QByteArray::number(version.minor) + '\n'
+           + updater;
 }
 
 } // namespace vl

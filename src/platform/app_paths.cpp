@@ -118,6 +118,12 @@ QString runtimeDir()
     return own;
 }
 
+QString privateFolder(const QString& name)
+{
+    const QString folder = configHome() + withTrailingSeparator(name);
+    return ensurePrivateFolder(folder) ? folder : QString();
+}
+
 QString autostartDir()
 {
     if (!environmentFolder("VELLORA_CONFIG_HOME").isEmpty()) return configHome() + QStringLiteral("autostart/");

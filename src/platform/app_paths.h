@@ -17,6 +17,10 @@ QString configHome();
 // $XDG_RUNTIME_DIR/vellora, else /tmp/vellora-<uid>. Created on first use (mode 0700).
 QString runtimeDir();
 
+// <config home>/<name>/, a folder only this user may enter or write to: made with mode 0700, closed to
+// others when it is ours but open. Empty when it cannot be had (someone else owns it, or it is no folder).
+QString privateFolder(const QString& name);
+
 // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart; under VELLORA_CONFIG_HOME it is
 // <config home>/autostart so tests and demos never touch the real session.
 QString autostartDir();

@@ -18,8 +18,8 @@ bool readWhole(const QString& path, QByteArray& bytes)
 
 } // namespace
 
-bool verifyFileSignature(const QString& file, const QString& signatureFile, const QString& publicKeyBase64,
-                         QString& why)
+bool verifySignature(const QByteArray& content, const QString& signatureFile, const QString& publicKeyBase64,
+                     QString& why)
 {
     if (sodium_init() < 0) {
         why = QStringLiteral("the signature library cannot be initialised");
@@ -38,11 +38,6 @@ bool verifyFileSignature(const QString& file, const QString& signatureFile, cons
     QByteArray signature;
     if (!readWhole(signatureFile, signature) || signature.size() != crypto_sign_BYTES) {
         why = QStringLiteral("no signature");
-        return false;
-    }
-    QByteArray content;
-    if (!readWhole(file, content)) {
-        why = QStringLiteral("the file cannot be read");
         return false;
     }
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),

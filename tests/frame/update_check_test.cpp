@@ -14,9 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vl;
 using namespace vl::test;
@@ -32,12 +35,16 @@ const QString kDownloadNotice = "The update download will start after you close 
 struct CountingShell final : Shell {
     SystemShell system;
     int started = 0;
+    QStringList programs;
+    std::function<void()> beforeStart;  // what happens between the check and the start
 
     bool open(const QString& documentOrUrl) override { return system.open(documentOrUrl); }
     bool startProgram(const QString& program, const QStringList& arguments, const QString& workDir,
                       bool hidden) override
     {
         ++started;
+        programs << program;
+        if (beforeStart) beforeStart();
         return system.startProgram(program, arguments, workDir, hidden);
     }
     bool startCommandLine(const QString& commandLine, const QString& workDir) override
@@ -140,6 +147,13 @@ TEST_F(UpdateCheckTest, OnlyAnUpdaterWithAGoodSignatureIsStarted)
         {"wrong key", [&] { t->install.updatePublicKey = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="; },
          "the signature does not match"},
         {"unusable key", [&] { t->install.updatePublicKey = "not a key"; }, "no usable public key"},
+        // An older release, signed and all, replayed under a newer version file.
+        {"older updater offered as newer",
+         [&] {
+             service.admin("publish-update", {"--version", "3.20", "--file", standIn});
+             publishVersionFile("3\r\n22\r\n");
+         },
+         "the signature does not match"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +175,7 @@ TEST_F(UpdateCheckTest, OnlyAnUpdaterWithAGoodSignatureIsStarted)
         EXPECT_EQ(starts.started - startsBefore, started ? 1 : 0);
         EXPECT_EQ(journalEvents(env), QList<Event>({Event::UpdateDownloadStarted,
                                                     started ? Event::UpdateStarted : Event::UpdateDownloadFailed}));
-        EXPECT_EQ(QFile::exists(temp() + "Vellora_Updater"), started);
+        EXPECT_FALSE(QFile::exists(temp() + "Vellora_Updater")) << "only the verified copy is kept";
         const QString log = QString::fromUtf8(readFile(env.appDir() + "log.log"));
         if (started) {
             EXPECT_FALSE(log.contains("not started")) << log.toStdString();
@@ -174,6 +188,35 @@ TEST_F(UpdateCheckTest, OnlyAnUpdaterWithAGoodSignatureIsStarted)
         }
         EXPECT_FALSE(log.contains("vlupdate")) << "the update account stays out of the log";
     }
+}
+
+// The updater that starts is the verified bytes in a folder only this user may write to: an updater
+// swapped into Temp/ between the check and the start never runs.
+TEST_F(UpdateCheckTest, AnUpdaterSwappedAfterTheCheckIsNeverStarted)
+{
+    const QString standIn = env.root() + "updater.sh";
+    writeFile(standIn, "#!/bin/sh\necho started > \"$PWD/updater-started\"\n");
+    service.admin("publish-update", {"--version", "3.22", "--file", standIn});
+    t->install.updatePublicKey = service.updatePublicKey();
+    auto shell = std::make_unique<CountingShell>();
+    CountingShell& starts = *shell;
+    t->shell = std::move(shell);
+    const QByteArray swapped = "#!/bin/sh\necho swapped > \"$PWD/updater-started\"\n";
+    starts.beforeStart = [&] {
+        writeFile(temp() + "Vellora_Updater", swapped);
+        QFile::setPermissions(temp() + "Vellora_Updater", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    t.dialogs->answerYesNo(true);
+
+    check.btn_updateClick();
+
+    ASSERT_EQ(starts.programs.size(), 1);
+    const QFileInfo started(starts.programs[0]);
+    EXPECT_FALSE(started.absolutePath().startsWith(QFileInfo(temp()).absoluteFilePath())) << started.filePath().toStdString();
+    EXPECT_EQ(QFileInfo(started.absolutePath()).permissions() & 0x0077, 0) << "others may not write there";
+    EXPECT_EQ(readFile(started.filePath()), readFile(standIn));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(temp() + "updater-started").endsWith('\n'), 10000);
+    EXPECT_EQ(readFile(temp() + "updater-started"), "started\n");
 }
 
 } // namespace

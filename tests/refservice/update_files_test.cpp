@@ -23,8 +23,9 @@ protected:
         return reply && reply->status == 200 ? reply->body : std::string("(no file)");
     }
 
-    // Fetches the updater and its signature from the update account and checks one against the other.
-    bool updaterVerifies(const std::string& publicKeyBase64, std::string& updater)
+    // Fetches the updater and its signature from the update account and checks one against the other,
+    // the signature covering the version ("3.21") the updater is published as.
+    bool updaterVerifies(const std::string& publicKeyBase64, const std::string& version, std::string& updater)
     {
         unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
         size_t length = 0;
@@ -38,8 +39,9 @@ protected:
         if (ftp.download("VelloraUpdate.bin", updater) != CURLE_OK
             || ftp.download("VelloraUpdate.bin.sig", signature) != CURLE_OK || signature.size() != crypto_sign_BYTES)
             return false;
+        const std::string content = "Vellora update " + version + "\n" + updater;
         return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
-                                           reinterpret_cast<const unsigned char*>(updater.data()), updater.size(),
+                                           reinterpret_cast<const unsigned char*>(content.data()), content.size(),
                                            publicKey) == 0;
     }
 
@@ -58,8 +60,9 @@ TEST_F(UpdateFilesTest, SeededReleaseIsServedAndSignedWithThePrintedKey)
     EXPECT_EQ(service.updatePublicKey().toStdString(), key);
     EXPECT_EQ(versionFile(), "3\r\n21\r\n");
     std::string updater;
-    EXPECT_TRUE(updaterVerifies(key, updater));
+    EXPECT_TRUE(updaterVerifies(key, "3.21", updater));
     EXPECT_FALSE(updater.empty());
+    EXPECT_FALSE(updaterVerifies(key, "3.22", updater)) << "the signature covers the version too";
     EXPECT_EQ(QFile(service.dataDir() + QStringLiteral("update-signing.key")).permissions() & 0x0077, 0);
 
     // A new release keeps the key; a changed file no longer matches the old signature.
@@ -72,7 +75,7 @@ TEST_F(UpdateFilesTest, SeededReleaseIsServedAndSignedWithThePrintedKey)
                                              QStringLiteral("--file"), payload.fileName()});
     EXPECT_EQ(printedKey(published), key);
     EXPECT_EQ(versionFile(), "3\r\n22\r\n");
-    ASSERT_TRUE(updaterVerifies(key, updater));
+    ASSERT_TRUE(updaterVerifies(key, "3.22", updater));
     EXPECT_EQ(updater, "new updater bytes");
 }
 
