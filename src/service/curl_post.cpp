@@ -260,12 +260,14 @@ HttpResult postForm(const FormPost& post, const std::atomic_bool& abort)
                 if (rc != CURLE_OK || curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
                     return;
                 const QByteArray next(location);
-                // 307 and 308 repeat the post; the others continue with a GET, as browsers do.
-                if (transfer.statusCode != 307 && transfer.statusCode != 308) asPost = false;
-                if (asPost && originOf(QUrl(QString::fromUtf8(next))) != origin) {
+                // A post's reply comes from the server it was posted to: a login or an order does not
+                // "succeed" on whatever server a redirection names, even when it goes on as a GET.
+                if (!post.get && originOf(QUrl(QString::fromUtf8(next))) != origin) {
                     refusedOrigin = originOf(QUrl(QString::fromUtf8(next)));
                     return;
                 }
+                // 307 and 308 repeat the post; the others continue with a GET, as browsers do.
+                if (transfer.statusCode != 307 && transfer.statusCode != 308) asPost = false;
                 if (redirections == kMaxRedirections) {
                     tooManyRedirections = true;
                     return;

@@ -55,9 +55,11 @@ struct FormPost {
 // Posts `post.body` as application/x-www-form-urlencoded (or, with `get`, fetches the URL). The
 // transfer runs through blocking_call, so the calling thread keeps processing events; setting `abort`
 // ends it. A transport error gives its libcurl text with status 0; an HTTP status above 399 other
-// than 401 and 407 gives the reason phrase as error text. Redirections are followed only within the
-// URL's own scheme, host and port (307 and 308 repeat a post, the others continue with a GET); one
-// elsewhere fails the request, with the redirection's status, so a body never goes to another server.
+// than 401 and 407 gives the reason phrase as error text. A post's redirections are followed only
+// within the URL's own scheme, host and port, whatever their code (307 and 308 repeat the post, the
+// others continue with a GET); one elsewhere fails the post with the redirection's status, so neither
+// the body goes to another server nor does another server's reply count as the post's. A plain GET
+// may follow a redirection to another web server.
 HttpResult postForm(const FormPost& post, const std::atomic_bool& abort);
 
 } // namespace vl::curl

@@ -95,9 +95,10 @@ TEST(HttpClient, StatusDecidesFailureExceptForAuthenticationChallenges)
     }
 }
 
-// A post repeated by a redirection stays with the origin it was sent to: elsewhere the body (which
-// carries the password) would be handed to another server.
-TEST(HttpClient, RepeatsAPostOnlyWithinTheSameOrigin)
+// A post's redirections stay with the origin it was sent to, whatever their code: elsewhere the body
+// (which carries the password) would be handed to another server, or another server's reply would
+// count as the post's (a login or an order "succeeding" there).
+TEST(HttpClient, APostFollowsRedirectionsOnlyWithinItsOrigin)
 {
     RawHttpServer server;
     RawHttpServer elsewhere;
@@ -121,6 +122,18 @@ TEST(HttpClient, RepeatsAPostOnlyWithinTheSameOrigin)
              .arg(server.port())},
         {"another scheme", {"https://127.0.0.1:" + QByteArray::number(server.port()) + "/x.php"}, 308, {},
          QStringLiteral("Redirection to https://127.0.0.1:%1 refused: the request stays with http://127.0.0.1:%1")
+             .arg(server.port())},
+        {"303 elsewhere, which would go on as a GET",
+         {"http://127.0.0.1:" + QByteArray::number(elsewhere.port()) + "/done.php"}, 303, {},
+         QStringLiteral("Redirection to http://127.0.0.1:%1 refused: the request stays with http://127.0.0.1:%2")
+             .arg(elsewhere.port())
+             .arg(server.port())},
+        {"302 to another host name", {"http://localhost:" + QByteArray::number(server.port()) + "/x.php"}, 302, {},
+         QStringLiteral("Redirection to http://localhost:%1 refused: the request stays with http://127.0.0.1:%1")
+             .arg(server.port())},
+        {"301 elsewhere", {"http://127.0.0.1:" + QByteArray::number(elsewhere.port()) + "/"}, 301, {},
+         QStringLiteral("Redirection to http://127.0.0.1:%1 refused: the request stays with http://127.0.0.1:%2")
+             .arg(elsewhere.port())
              .arg(server.port())},
         {"eleven in a row", QList<QByteArray>(11, "/again.php"), 307, "POST /again.php HTTP/1.0",
          QStringLiteral("More than 10 redirections")},
@@ -155,9 +168,9 @@ TEST(HttpClient, RepeatsAPostOnlyWithinTheSameOrigin)
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
-// What goes on without a body (a fetch, or a post continued as a GET) may follow a redirection to
-// another web server, but never to anything other than a web server.
-TEST(HttpClient, ARequestWithoutBodyFollowsRedirectionsElsewhereButOnlyOverHttp)
+// A fetch may follow a redirection to another web server, but never to anything other than a web
+// server.
+TEST(HttpClient, AFetchFollowsRedirectionsElsewhereButOnlyOverHttp)
 {
     RawHttpServer server;
     RawHttpServer elsewhere;
@@ -170,14 +183,6 @@ TEST(HttpClient, ARequestWithoutBodyFollowsRedirectionsElsewhereButOnlyOverHttp)
     EXPECT_TRUE(fetched.ok) << fetched.errorText.toStdString();
     EXPECT_EQ(fetched.body, "3.22");
 
-    server.queueReply(RawHttpServer::reply(303, "See Other", "", "Location: " + there + "/done.php\r\n"));
-    elsewhere.queueReply(RawHttpServer::reply(200, "OK", "success"));
-    const HttpResult posted = client.post(server.url(QStringLiteral("/save.php")), "&u=rose&p=secret");
-    EXPECT_TRUE(posted.ok) << posted.errorText.toStdString();
-    ASSERT_EQ(elsewhere.requests().size(), 2);
-    const ParsedRequest continued = ParsedRequest::parse(elsewhere.requests()[1]);
-    EXPECT_TRUE(continued.requestLine.startsWith("GET /done.php ")) << continued.requestLine.toStdString();
-    EXPECT_TRUE(continued.body.isEmpty()) << "the password stays with the server it was posted to";
 
     for (const QByteArray& location : {QByteArray("file:///etc/hostname"), "ftp://127.0.0.1:" + QByteArray::number(elsewhere.port()) + "/x"}) {
         SCOPED_TRACE(location.toStdString());
@@ -186,7 +191,7 @@ TEST(HttpClient, ARequestWithoutBodyFollowsRedirectionsElsewhereButOnlyOverHttp)
         EXPECT_FALSE(refused.ok);
         EXPECT_TRUE(refused.body.isEmpty());
     }
-    EXPECT_EQ(elsewhere.requests().size(), 2);
+    EXPECT_EQ(elsewhere.requests().size(), 1);
 }
 
 // Replies far beyond anything the service sends fail the post, whether their length is announced
