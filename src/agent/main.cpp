@@ -9,6 +9,7 @@
 #include "gui/guarded_application.h"
 #include "gui/qt_dialogs.h"
 #include "platform/instance_lock.h"
+#include "platform/process_protection.h"
 #include "platform/program_names.h"
 #include "service/http_client.h"
 #include "service/log_delivery.h"
@@ -47,6 +48,7 @@ int runAgent(GuardedApplication& app, AppContext& ctx)
 // screen but for its tray icon, its balloons and the transfer and message windows it opens.
 int main(int argc, char** argv)
 {
+    protectProcess();
     GuardedApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(tray_texts::kAgentTitle);

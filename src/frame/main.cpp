@@ -14,6 +14,7 @@
 #include "completed/download_page.h"
 #include "platform/instance_lock.h"
 #include "platform/messenger.h"
+#include "platform/process_protection.h"
 #include "platform/program_names.h"
 #include "frame/admin_dialog.h"
 #include "projects/tribute_pages.h"
@@ -82,6 +83,7 @@ int run(GuardedApplication& app)
 
 int main(int argc, char** argv)
 {
+    protectProcess();
     GuardedApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     try {

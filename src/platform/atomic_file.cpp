@@ -62,7 +62,8 @@ void replaceFileAtomically(const QString& path, const QByteArray& content, mode_
 {
     const std::string target = QFile::encodeName(path).toStdString();
     struct stat existing {};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode;
+    const mode_t mode =
+        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777 & (newFileMode | 07700)) : newFileMode;
     const std::string temp = writeTempBeside(target, path, content, mode);
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int savedErrno = errno;

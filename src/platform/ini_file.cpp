@@ -187,7 +187,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         text.lines.append((QLatin1Char('[') + section + QLatin1Char(']')).toUtf8());
         text.lines.append(entry);
     }
-    replaceFileAtomically(m_path, text.lines.join(text.newline) + text.newline, 0644);
+    replaceFileAtomically(m_path, text.lines.join(text.newline) + text.newline, kPrivateFileMode);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)

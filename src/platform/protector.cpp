@@ -93,7 +93,7 @@ void createKeyIfAbsent(const QString& path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     KeyBytes fresh(QByteArray(crypto_secretbox_KEYBYTES, Qt::Uninitialized));
     randombytes_buf(fresh.mutableData(), crypto_secretbox_KEYBYTES);
-    createFileIfAbsent(path, fresh.view(), 0600);
+    createFileIfAbsent(path, fresh.view(), kPrivateFileMode);
 }
 
 } // namespace

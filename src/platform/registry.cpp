@@ -205,7 +205,7 @@ void modifyStore(const QString& storeFile, const std::function<bool(StoreDocumen
     StoreDocument doc = readUnlocked(storeFile);
     if (!change(doc)) return;
     try {
-        replaceFileAtomically(storeFile, doc.serialize(), 0600);
+        replaceFileAtomically(storeFile, doc.serialize(), kPrivateFileMode);
     } catch (const VlError& e) {
         throwInaccessible(storeFile, e.message());
     }

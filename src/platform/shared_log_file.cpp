@@ -19,8 +19,6 @@ namespace vl::shared_log {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0644;
-
 QString systemError()
 {
     return errno == ELOOP ? QStringLiteral("It is a symbolic link.") : QString::fromLocal8Bit(std::strerror(errno));
@@ -36,7 +34,7 @@ public:
     {
         for (;;) {
             // A symbolic link planted in the file's place is not followed: the open fails.
-            m_fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+            m_fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
             if (m_fd < 0) return;
             while (::flock(m_fd, LOCK_EX) != 0) {
                 if (errno != EINTR) {
@@ -112,7 +110,7 @@ void putBack(const QString& asidePath, const QString& path)
     // waiting for that lock then finds the file replaced and goes into the merged one.
     const LockedFile newer(nativePath(path), O_RDWR | O_APPEND | O_CREAT);
     if (!newer) throw VlError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, systemError()));
-    replaceFileAtomically(path, taken + readAll(newer.fd()), kNewFileMode);
+    replaceFileAtomically(path, taken + readAll(newer.fd()), kPrivateFileMode);
     QFile::remove(asidePath);
 }
 

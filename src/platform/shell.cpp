@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "process_protection.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -91,9 +93,22 @@ bool SystemShell::startProgram(const QString& program, const QStringList& argume
                                bool /*hidden: programs here choose their own windows*/)
 {
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
     process.setWorkingDirectory(workDir);
+    if (!processProtected()) {
+        process.setProgram(program);
+        process.setArguments(arguments);
+        return process.startDetached();
+    }
+    // Our own files are private; what another program writes (an updater installing program files)
+    // follows the umask the session gave us. A detached start takes no hook in the child, so the shell
+    // sets the umask and then becomes the program; a program that is not there still fails here.
+    const QString executable = executableNamedBy(program);
+    if (executable.isEmpty()) return false;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments(QStringList{QStringLiteral("-c"),
+                                     QStringLiteral("umask %1 && exec \"$0\" \"$@\"").arg(inheritedUmask(), 4, 8, QLatin1Char('0')),
+                                     executable}
+                         + arguments);
     return process.startDetached();
 }
 

@@ -22,7 +22,7 @@ QByteArray clientAgreementRecord(const QString& projectName, const QDateTime& ac
 
 void writeClientAgreementRecord(const QString& folder, const QByteArray& record)
 {
-    replaceFileAtomically(folder + QLatin1String(kClientAgreementName), record, 0644);
+    replaceFileAtomically(folder + QLatin1String(kClientAgreementName), record, kPrivateFileMode);
 }
 
 } // namespace vl

@@ -84,7 +84,7 @@ QStringList loadCatalogueNames(AppContext& ctx)
     QByteArray newest;
     for (qsizetype i = read.records.size() - kNewestKept; i < read.records.size(); ++i) newest += read.records[i];
     try {
-        replaceFileAtomically(path, newest, 0644);
+        replaceFileAtomically(path, newest, kPrivateFileMode);
     } catch (const VlError& e) {
         LogIt(ctx, e.message());
         return namesOf(read.entries);
