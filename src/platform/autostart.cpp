@@ -44,6 +44,8 @@ QString quotedExecArgument(const QString& argument)
 QString execLine(const QStringList& command)
 {
     QStringList quoted;
+    if (command.value(0).contains(QLatin1Char('%')))
+        for (const QString& argument : Autostart::kShellStart) quoted << quotedExecArgument(argument);
     for (const QString& argument : command) quoted << quotedExecArgument(argument);
     return quoted.join(QLatin1Char(' '));
 }
@@ -72,7 +74,7 @@ void Autostart::set(const QString& name, const QStringList& command)
                                          "Exec=%2\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedEntryValue(name), escapedEntryValue(execLine(command)));
-    replaceFileAtomically(path, entry.toUtf8(), 0644);
+    replaceFileAtomically(path, entry.toUtf8(), kPrivateFileMode);
 }
 
 bool Autostart::remove(const QString& name)

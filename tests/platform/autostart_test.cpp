@@ -60,7 +60,9 @@ TEST(Autostart, ExecQuotesAndEscapesAsDesktopEntriesRequire)
         {{"/opt/vl/agent"}, R"("/opt/vl/agent")"},
         {{"/opt/my app/agent", "--x"}, R"("/opt/my app/agent" "--x")"},
         {{R"(/opt/"q"/$HOME/`id`/a\b/agent)"}, R"("/opt/\\"q\\"/\\$HOME/\\`id\\`/a\\\\b/agent")"},
-        {{"/opt/50%/agent", "%u"}, R"("/opt/50%%/agent" "%%u")"},
+        {{"/opt/agent", "50%", "%u"}, R"("/opt/agent" "50%%" "%%u")"},
+        // The loader would look for "/opt/50%%/agent": the shell starts it instead.
+        {{"/opt/50%/agent", "%u"}, R"("/bin/sh" "-c" "exec \\"\\$0\\" \\"\\$@\\"" "/opt/50%%/agent" "%%u")"},
         {{"/opt/agent", "two\nlines", ""}, R"("/opt/agent" "two\nlines" "")"},
     };
     for (const auto& c : cases) {
@@ -73,13 +75,13 @@ TEST(Autostart, ExecQuotesAndEscapesAsDesktopEntriesRequire)
 }
 
 // What the session does with the entry, done by the desktop's own launcher: an install path with a
-// blank, quotes, a dollar sign, a backquote and a backslash still starts the agent.
+// blank, quotes, a dollar sign, a backquote, a backslash and a percent sign still starts the agent.
 TEST(Autostart, TheDesktopsLauncherStartsTheAgentFromAnAwkwardPath)
 {
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
     if (gio.isEmpty()) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
     test::TestEnv env;
-    const QString folder = env.root() + QStringLiteral(R"(Program Files/"Vellora" $HOME `id` a\b/)");
+    const QString folder = env.root() + QStringLiteral(R"(Program Files/"Vellora" $HOME `id` a\b 50%/)");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString agent = folder + QStringLiteral("VelloraAgent");
     const QString marker = env.root() + QStringLiteral("started");

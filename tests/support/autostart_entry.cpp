@@ -1,6 +1,7 @@
 #include "autostart_entry.h"
 
 #include "platform/app_paths.h"
+#include "platform/autostart.h"
 
 #include <QFile>
 
@@ -70,8 +71,12 @@ QStringList autostartCommand(const QString& name)
         if (line.endsWith(QLatin1Char('\n'))) line.chop(1);
         if (line.startsWith(QLatin1Char('[')))
             inMainGroup = line == QLatin1String("[Desktop Entry]");
-        else if (inMainGroup && line.startsWith(QLatin1String("Exec=")))
-            return execArguments(unescapedEntryValue(line.mid(5)));
+        else if (inMainGroup && line.startsWith(QLatin1String("Exec="))) {
+            const QStringList arguments = execArguments(unescapedEntryValue(line.mid(5)));
+            // The shell runs the rest as it is.
+            const qsizetype shell = Autostart::kShellStart.size();
+            return arguments.mid(0, shell) == Autostart::kShellStart ? arguments.mid(shell) : arguments;
+        }
     }
     return {};
 }
