@@ -11,6 +11,7 @@
 #include "platform/instance_lock.h"
 #include "platform/process_protection.h"
 #include "platform/program_names.h"
+#include "platform/user_input_hold.h"
 #include "service/http_client.h"
 #include "service/log_delivery.h"
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv)
     GuardedApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setApplicationName(tray_texts::kAgentTitle);
+    // The tray menu stays usable while the agent waits for the service (Exit above all: the main
+    // client has no time-out of its own); the agent's busy flag disables the items that start work.
+    setUserInputHeldDuringWaits(false);
 
     AppContext ctx;
     ctx.policy = ProgramPolicy::agent();

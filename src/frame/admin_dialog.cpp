@@ -297,6 +297,7 @@ void TfAdmin::installScanning()
     attachScannerWindows(m_ctx, *m_twain, parentWidget() ? parentWidget() : this);
     m_scanning = new ScanningGroup(m_ctx, *m_twain, *this, decimalIntegerOf);
     scanningOpen = [this] { m_scanning->open(); };
+    scanningCheck = [this] { m_scanning->check(); };
     scanningOk = [this] { m_scanning->ok(); };
 }
 
@@ -364,7 +365,7 @@ void TfAdmin::JvSpeedButton1Click()
 {
     m_ctx.window.playClickSound();
     const AdminOkResult result =
-        applyAdminOk(m_ctx, fieldsFromControls(), scanningOk, [this] { return SaveUserData_db(m_ctx); });
+        applyAdminOk(m_ctx, fieldsFromControls(), scanningCheck, scanningOk, [this] { return SaveUserData_db(m_ctx); });
     switch (result) {
     case AdminOkResult::FolderMissing:
         m_ctx.dialogs->info(QStringLiteral("Select folder!"));

@@ -44,8 +44,9 @@ public:
     void eDefaultFolderEnter();
     void eDefaultFolderExit();
 
-    // The Scanning group's open and OK steps.
+    // The Scanning group's open, check and OK steps.
     std::function<void()> scanningOpen;
+    std::function<void()> scanningCheck;
     std::function<void()> scanningOk;
     // The scanner component lives with the dialog, as long as the program runs; the scan page reaches
     // it from here.

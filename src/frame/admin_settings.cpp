@@ -46,32 +46,42 @@ int decimalIntegerOf(const QString& text)
     return value;
 }
 
-AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& f, const std::function<void()>& scanningOk,
-                           const std::function<bool()>& sendDetails)
+AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& f, const std::function<void()>& scanningCheck,
+                           const std::function<void()>& scanningOk, const std::function<bool()>& sendDetails)
 {
     if (f.DefaultFolder.isEmpty()) return AdminOkResult::FolderMissing;
     if (f.FuneralHomeName.isEmpty()) return AdminOkResult::NameMissing;
+    if (scanningCheck) scanningCheck();
+    const int checkInterval = decimalIntegerOf(f.CheckInterval);
 
     AppSettings& s = ctx.settings;
-    static_cast<FuneralHome&>(s) = f;
-    // A password that no longer opens is replaced only by a new one, never by the empty box.
-    if (!f.AdminPassword.isEmpty() || !s.AdminPasswordUnopenable) {
-        s.AdminPassword = f.AdminPassword;
-        s.AdminPasswordUnopenable = false;
+    // A save that fails leaves the settings in memory as they were too: the next scan or start of the
+    // agent must not use what was never stored.
+    const AppSettings before = s;
+    try {
+        static_cast<FuneralHome&>(s) = f;
+        // A password that no longer opens is replaced only by a new one, never by the empty box.
+        if (!f.AdminPassword.isEmpty() || !s.AdminPasswordUnopenable) {
+            s.AdminPassword = f.AdminPassword;
+            s.AdminPasswordUnopenable = false;
+        }
+        s.DefaultFolder = defaultFolderFromText(f.DefaultFolder);
+        createDefaultFolder(f.DefaultFolder);
+        s.StartMaximized = f.StartMaximized;
+        s.BurnerApp = f.BurnerApp;
+
+        if (scanningOk) scanningOk();
+
+        s.AutoStartAgent = f.AutoStartAgent;
+        s.AutoDownload = f.AutoDownload;
+        s.LaunchAgent = f.LaunchAgent;
+        s.CheckInterval = checkInterval;
+
+        SaveSettings(ctx);
+    } catch (...) {
+        s = before;
+        throw;
     }
-    s.DefaultFolder = defaultFolderFromText(f.DefaultFolder);
-    createDefaultFolder(f.DefaultFolder);
-    s.StartMaximized = f.StartMaximized;
-    s.BurnerApp = f.BurnerApp;
-
-    if (scanningOk) scanningOk();
-
-    s.AutoStartAgent = f.AutoStartAgent;
-    s.AutoDownload = f.AutoDownload;
-    s.LaunchAgent = f.LaunchAgent;
-    s.CheckInterval = decimalIntegerOf(f.CheckInterval);
-
-    SaveSettings(ctx);
     if (sendDetails) sendDetails();
     Log_Event(ctx, Event::SettingsSaved);
     return AdminOkResult::Saved;

@@ -29,13 +29,15 @@ AdminFields adminFieldsFromSettings(AppContext& ctx);
 enum class AdminOkResult { Saved, FolderMissing, NameMissing };
 
 // The steps of OK after what the caller provides around them:
+//  - `scanningCheck` raises when the Scanning group holds what it cannot store (its resolution);
 //  - `scanningOk` stores the Scanning group (it runs between the funeral home and the agent values);
 //  - `sendDetails` sends the funeral home's details to the service (after SaveSettings).
-// Stops at the first failed check with nothing stored. An interval box that does not hold a decimal
-// integer raises VlError after the earlier values were stored in memory and before anything is
-// written. Records Event::SettingsSaved when saved.
-AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& fields, const std::function<void()>& scanningOk,
-                           const std::function<bool()>& sendDetails);
+// Every field is checked before anything is stored: an empty folder or name returns at once; a
+// resolution or an interval that is no decimal integer raises VlError. Either way the settings in
+// memory, the journal and the files stay as they were, and so they do when saving fails. Records
+// Event::SettingsSaved when saved.
+AdminOkResult applyAdminOk(AppContext& ctx, const AdminFields& fields, const std::function<void()>& scanningCheck,
+                           const std::function<void()>& scanningOk, const std::function<bool()>& sendDetails);
 
 // The default folder as stored: the typed text with a trailing separator.
 QString defaultFolderFromText(const QString& text);

@@ -72,7 +72,13 @@ void TfBugReport::setDescription(const QString& text) { m_description->setPlainT
 
 void TfBugReport::JvSpeedButton1Click()
 {
-    if (onSend) onSend(*this);
+    // The dialog closes whatever the send did; what it raised still goes on to the error handler.
+    try {
+        if (onSend) onSend(*this);
+    } catch (...) {
+        accept();
+        throw;
+    }
     accept();
 }
 

@@ -20,8 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QWidget>
 
+#include <cstdio>
 #include <memory>
 
 namespace vl {
@@ -69,16 +72,18 @@ void sendBugReport(AppContext& ctx, const TfBugReport& report)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(reportText(report.description()));
     file.close();
 
-    const QString& capture = report.captureFile();
-    const bool withCapture = !capture.isEmpty() && QFileInfo::exists(capture);
-    UploadBugReport_db(ctx, report.issue(), QFileInfo(reportFile).fileName(),
-                       withCapture ? QFileInfo(capture).fileName() : QString());
-
     const ServiceSession& s = ctx.session;
     TransferEnvironment env = transferEnvironment(ctx);
-    FTPJob_UploadFile(env, reportFile, kBugReportsFolder, s.AccountFtpAddress, s.AccountFtpUser, s.AccountFtpPassword);
-    if (withCapture)
-        FTPJob_UploadFile(env, capture, kBugReportsFolder, s.AccountFtpAddress, s.AccountFtpUser, s.AccountFtpPassword);
+    const auto upload = [&](const QString& path) {
+        return FTPJob_UploadFile(env, path, kBugReportsFolder, s.AccountFtpAddress, s.AccountFtpUser, s.AccountFtpPassword);
+    };
+    // The notice names files that are on the server already: a report that did not get there is not
+    // announced, and a capture that did not is not named.
+    if (!upload(reportFile)) return;
+    const QString& capture = report.captureFile();
+    const bool withCapture = !capture.isEmpty() && QFileInfo::exists(capture) && upload(capture);
+    UploadBugReport_db(ctx, report.issue(), QFileInfo(reportFile).fileName(),
+                       withCapture ? QFileInfo(capture).fileName() : QString());
 }
 
 void ErrorCapture::ApplicationEvents1Exception(const QString& message)
@@ -91,12 +96,14 @@ void ErrorCapture::ApplicationEvents1Exception(const QString& message)
     QDir().mkpath(tempFolder(m_ctx));
     const QString capture = tempFolder(m_ctx) + UniqueStamp(*m_ctx.clock) + QStringLiteral(".jpg");
     CaptureScreenAsJpeg(capture);
+    // A picture of the whole screen may show anything: it leaves Temp/ once its report is sent or dropped.
+    const auto removeCapture = qScopeGuard([&capture] { QFile::remove(capture); });
     m_ctx.dialogs->error(message);
-    LogIt(m_ctx, message);
+    logError(message);
 
     // An error of the report itself (while it sends, for example) is not reported again.
     if (m_reportOpen) return;
-    m_reportOpen = true;
+    const QScopedValueRollback<bool> reportOpen(m_reportOpen, true);
     const PrefilledReport prefilled = prefilledReport(message, formCaption, controlName);
     TfBugReport report(&m_host.hostWidget());
     report.clearReport();
@@ -104,13 +111,19 @@ void ErrorCapture::ApplicationEvents1Exception(const QString& message)
     report.setIssue(prefilled.issue);
     report.setCaptureFile(capture);
     report.onSend = [this](TfBugReport& r) { sendBugReport(m_ctx, r); };
+    runModal(m_ctx, report);
+}
+
+void ErrorCapture::logError(const QString& message)
+{
     try {
-        runModal(m_ctx, report);
-    } catch (...) {
-        m_reportOpen = false;
-        throw;
+        LogIt(m_ctx, message);
+    } catch (const std::exception& e) {
+        if (m_logFailureReported) return;
+        m_logFailureReported = true;
+        std::fprintf(stderr, "Vellora: the activity log cannot be written (%s); errors are shown but not logged\n",
+                     e.what());
     }
-    m_reportOpen = false;
 }
 
 void ErrorCapture::deleteDamagedThemePicture(const QString& message, const QString& controlName)
@@ -128,12 +141,19 @@ std::function<void(const QString& message)> installErrorCapture(AppContext& ctx,
     main.settingsDialog()->bugReportSender = [&ctx](TfBugReport& report) { sendBugReport(ctx, report); };
     auto capture = std::make_shared<ErrorCapture>(ctx, main);
     QPointer<TfMain> window(&main);
+    // Nothing above the handler would catch what it raised: the program would end.
     return [capture, window, &ctx](const QString& message) {
-        if (window) {
-            capture->ApplicationEvents1Exception(message);
-        } else {  // the main window is gone: nothing left to report from
-            LogIt(ctx, message);
-            ctx.dialogs->error(message);
+        try {
+            if (window) {
+                capture->ApplicationEvents1Exception(message);
+            } else {  // the main window is gone: nothing left to report from
+                capture->logError(message);
+                ctx.dialogs->error(message);
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Vellora: an error could not be reported (%s): %s\n", e.what(), qPrintable(message));
+        } catch (...) {
+            std::fprintf(stderr, "Vellora: an error could not be reported: %s\n", qPrintable(message));
         }
     };
 }

@@ -124,13 +124,24 @@ void UpdateCheck::downloadAndStart()
     TransferEnvironment env = transferEnvironment(m_ctx);
     const bool downloaded = FTPJob_DownloadFile(env, install.updateFtpFile, updater, install.updateFtpAddress,
                                                 install.updateFtpUser, install.updateFtpPassword);
-    const QString verified = downloaded ? verifiedCopy(updater, signature) : QString();
-    if (verified.isEmpty()) {
+    if (!downloaded) {
         Log_Event(m_ctx, Event::UpdateDownloadFailed);
         return;
     }
+    // The user was told the update would start: one that does not is said, and the program stays.
+    const QString verified = verifiedCopy(updater, signature);
+    if (verified.isEmpty()) {
+        Log_Event(m_ctx, Event::UpdateDownloadFailed);
+        m_ctx.dialogs->error(QStringLiteral("The update could not be verified and was not started."));
+        return;
+    }
+    if (!m_ctx.shell->startProgram(verified, {}, temp.chopped(1), false)) {
+        Log_Event(m_ctx, Event::UpdateDownloadFailed);
+        LogIt(m_ctx, QStringLiteral("The update ") + verified + QStringLiteral(" could not be started"));
+        m_ctx.dialogs->error(QStringLiteral("The update could not be started."));
+        return;
+    }
     Log_Event(m_ctx, Event::UpdateStarted);
-    m_ctx.shell->startProgram(verified, {}, temp.chopped(1), false);
     if (m_closeMainWindow) m_closeMainWindow();
 }
 

@@ -1,5 +1,7 @@
 #include "blocking_call.h"
 
+#include "user_input_hold.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -96,7 +98,9 @@ void blocking_call(const std::function<void()>& work, const std::function<void()
         if (abort && t_deadlineMs != kNoDeadline)
             QTimer::singleShot(std::max(0LL, t_deadlineMs - steadyMs()), &loop, abort);
         // The loop ends before the work only when the program quits (QCoreApplication::exit ends
-        // every event loop and refuses new ones): nobody is left to wait for the result.
+        // every event loop and refuses new ones): nobody is left to wait for the result. Clicks and
+        // keys meanwhile are dropped: they would run another handler inside the one that waits.
+        const UserInputHold holdInput;
         loop.exec();
     }
     if (failure) std::rethrow_exception(failure);

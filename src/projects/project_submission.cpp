@@ -63,7 +63,8 @@ FinishOutcome ProjectSubmission::Finish(const SubmissionWindow& window, const QS
                                         const QString& contactEmails)
 {
     m_ctx.window.playClickSound();
-    TTribute_Entry& tribute = m_state.CurrentTribute;
+    Submitted submitted{m_state.CurrentTribute, m_state.ProjectStarted, requests};
+    TTribute_Entry& tribute = submitted.tribute;
     const QString folder = tribute.Folder;
 
     // The file list is the service's format: a name that would break it is mended by the user first.
@@ -85,7 +86,7 @@ FinishOutcome ProjectSubmission::Finish(const SubmissionWindow& window, const QS
                                                                  agreement));
         Log_Event(m_ctx, Event::AgreementAccepted);
         window.addProgressLine(QStringLiteral("sending mail..."));
-        SendMail_db(m_ctx, tributeSubmissionOf(m_state, requests), contactEmails);
+        SendMail_db(m_ctx, tributeSubmissionOf(tribute, submitted.projectStarted, requests), contactEmails);
         tribute.FtpDir = fitToField(projectFtpDir(folder), kPathMaxBytes);
     } catch (const std::exception& e) {
         // Nothing has left the computer yet; the user learns why Finish did nothing (a project folder
@@ -96,7 +97,7 @@ FinishOutcome ProjectSubmission::Finish(const SubmissionWindow& window, const QS
     }
 
     try {
-        return uploadAndRegister(window, requests);
+        return uploadAndRegister(window, submitted);
     } catch (const std::exception& e) {
         Log_Event(m_ctx, Event::UploadFailed);
         LogIt(m_ctx, e);
@@ -104,9 +105,9 @@ FinishOutcome ProjectSubmission::Finish(const SubmissionWindow& window, const QS
     }
 }
 
-FinishOutcome ProjectSubmission::uploadAndRegister(const SubmissionWindow& window, const QString& requests)
+FinishOutcome ProjectSubmission::uploadAndRegister(const SubmissionWindow& window, const Submitted& submitted)
 {
-    const TTribute_Entry& tribute = m_state.CurrentTribute;
+    const TTribute_Entry& tribute = submitted.tribute;
     Log_Event(m_ctx, Event::UploadStarted);
     window.addProgressLine(QStringLiteral("uploading..."));
     m_ctx.transfer.FTPConnectTries = 5;
@@ -145,12 +146,12 @@ FinishOutcome ProjectSubmission::uploadAndRegister(const SubmissionWindow& windo
         return true;
     };
 
-    if (!projectRegistered()) {
-        const TributeSubmission submission = tributeSubmissionOf(m_state, requests);
+    if (!projectRegistered(tribute.Folder)) {
+        const TributeSubmission submission = tributeSubmissionOf(tribute, submitted.projectStarted, submitted.requests);
         qint64 projectId = m_state.CurrentProjectId;
         const bool saved = untilSaved([&] { return SaveProject_db(m_ctx, submission, projectId); });
         if (!saved) return stopped();
-        m_state.CurrentProjectId = static_cast<int>(projectId);
+        m_state.CurrentProjectId = projectId;
         m_registeredFolder = tribute.Folder;
     }
 
@@ -170,11 +171,11 @@ FinishOutcome ProjectSubmission::uploadAndRegister(const SubmissionWindow& windo
     return FinishOutcome::Done;
 }
 
-bool ProjectSubmission::projectRegistered() const
+bool ProjectSubmission::projectRegistered(const QString& folder) const
 {
     // A Finish stopped after the registration skips it next time, but only for the same project: a
     // project entered since (Back, another name) is registered on its own.
-    return m_state.CurrentProjectId >= 1 && m_registeredFolder == m_state.CurrentTribute.Folder;
+    return m_state.CurrentProjectId >= 1 && m_registeredFolder == folder;
 }
 
 } // namespace vl

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tribute_entry.h"
+
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -50,9 +53,17 @@ public:
     QString ProjectThemes;
 
 private:
+    // What one Finish submits, copied when it starts: whatever the pages do to the current project
+    // meanwhile, the files uploaded and the files registered are the same project's.
+    struct Submitted {
+        TTribute_Entry tribute;
+        QDateTime projectStarted;
+        QString requests;
+    };
+
     // True when an earlier Finish registered this very project folder.
-    bool projectRegistered() const;
-    FinishOutcome uploadAndRegister(const SubmissionWindow& window, const QString& requests);
+    bool projectRegistered(const QString& folder) const;
+    FinishOutcome uploadAndRegister(const SubmissionWindow& window, const Submitted& submitted);
 
     AppContext& m_ctx;
     ProjectState& m_state;

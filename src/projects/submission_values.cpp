@@ -2,7 +2,7 @@
 
 #include "new_tribute_rules.h"
 #include "project_file_list.h"
-#include "project_state.h"
+#include "tribute_entry.h"
 
 #include "base/date_time.h"
 
@@ -10,9 +10,9 @@
 
 namespace vl {
 
-TributeSubmission tributeSubmissionOf(const ProjectState& state, const QString& requests)
+TributeSubmission tributeSubmissionOf(const TTribute_Entry& tribute, const QDateTime& projectStarted,
+                                      const QString& requests)
 {
-    const TTribute_Entry& tribute = state.CurrentTribute;
     const QDateTime visit = fromDayCount(tribute.VisitTime);
     TributeSubmission submission;
     submission.name = tribute.Name;
@@ -23,7 +23,7 @@ TributeSubmission tributeSubmissionOf(const ProjectState& state, const QString& 
     submission.submitter = tribute.Submitter;
     submission.requests = requests;
     submission.ftpDir = tribute.FtpDir;
-    submission.projectStarted = state.ProjectStarted;
+    submission.projectStarted = projectStarted;
     return submission;
 }
 

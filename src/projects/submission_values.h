@@ -2,17 +2,18 @@
 
 #include "service/tribute_submission.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 namespace vl {
 
 struct TTribute_Entry;
-struct ProjectState;
 
-// What a submission sends about the current project, taken from the project record, the page state
+// What a submission sends about a project, taken from its record, the moment New Tribute started it
 // and the messages and requests box (`requests`, lines separated by line breaks).
-TributeSubmission tributeSubmissionOf(const ProjectState& state, const QString& requests);
+TributeSubmission tributeSubmissionOf(const TTribute_Entry& tribute, const QDateTime& projectStarted,
+                                      const QString& requests);
 
 // The chosen themes as the service takes them: every id of the record's "," separated Themes field,
 // in order, followed by ";" ("12,7" gives "12;7;"). Empty when no theme was chosen.

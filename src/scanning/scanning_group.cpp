@@ -95,6 +95,11 @@ void ScanningGroup::keepSavedSource()
 
 bool ScanningGroup::sourcesListed() const { return m_sources->isEnabled(); }
 
+void ScanningGroup::check() const
+{
+    m_integerOf(m_dpi->text());
+}
+
 void ScanningGroup::ok()
 {
     AppSettings& s = m_ctx.settings;

@@ -30,8 +30,10 @@ public:
     // from the settings. The saved scanner is always in the list, found or not (unplugged, switched
     // off, no scanner library), so that OK keeps it.
     void open();
-    // OK: stores the group, recording ScanSourceChanged, ShowSourceOn/Off and UseScanDpiOn/Off as they
-    // apply. A resolution that is no integer raises after the scanner and the display box were stored.
+    // Before OK stores anything: raises when the resolution is no integer.
+    void check() const;
+    // OK, once checked: stores the group, recording ScanSourceChanged, ShowSourceOn/Off and
+    // UseScanDpiOn/Off as they apply.
     void ok();
     // "Test": the resolution asked of the chosen scanner in both directions.
     void sb_TestScanClick();

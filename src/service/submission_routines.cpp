@@ -6,6 +6,7 @@
 #include "stamp_fields.h"
 #include "tribute_submission.h"
 
+#include "base/activity_log.h"
 #include "base/app_context.h"
 #include "base/stamps.h"
 
@@ -51,6 +52,11 @@ bool SaveProject_db(AppContext& ctx, const TributeSubmission& tribute, qint64& c
     const std::optional<qint64> projectId = replyNumber(reply.lines, kNewProjectIdLine);
     if (!projectId) {
         reportMalformedNumber(ctx, call, reply, kNewProjectIdLine);
+        return false;
+    }
+    // The service numbers projects from 1: any other number registers nothing the files could go to.
+    if (*projectId < 1) {
+        LogIt(ctx, call.script + QStringLiteral(" answered the project id ") + QString::number(*projectId));
         return false;
     }
     currentProjectId = *projectId;

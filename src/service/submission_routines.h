@@ -12,7 +12,8 @@ struct TributeSubmission;
 // when the service cannot be reached.
 
 // save_project2.php: registers the project. On success the service's number for it (reply line 2)
-// goes to `currentProjectId`; otherwise it is left alone. Shows the not-accepted message.
+// goes to `currentProjectId`; otherwise it is left alone. Shows the not-accepted message. A number
+// below 1 is no registration: logged, false.
 bool SaveProject_db(AppContext& ctx, const TributeSubmission& tribute, qint64& currentProjectId);
 // save_project_files2.php: the project file list (relative paths, "/" separators).
 bool SaveProjectFiles_db(AppContext& ctx, qint64 currentProjectId, const QString& projectFiles);

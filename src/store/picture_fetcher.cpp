@@ -11,6 +11,7 @@
 
 #include <curl/curl.h>
 
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -175,10 +176,16 @@ void PictureFetcher::download(Run& run)
         } else {
             run.decoders.start([this, result, data = std::move(slot.data), box = job.box]() mutable {
                 if (m_abort) return;
-                result.picture = decodePictureToFit(data, box);
+                // A picture that does not decode costs its own tile only, whatever the decoder raised.
+                try {
+                    result.picture = decodePictureToFit(data, box);
+                    if (result.picture.isNull()) result.detail = QStringLiteral("the file is not a picture");
+                } catch (const std::exception& e) {
+                    result.picture = QImage();
+                    result.detail = QString::fromUtf8(e.what());
+                }
                 result.outcome = result.picture.isNull() ? PictureResult::Outcome::NotAPicture
                                                          : PictureResult::Outcome::Shown;
-                if (result.picture.isNull()) result.detail = QStringLiteral("the file is not a picture");
                 deliver(result);
             });
             slot.data = QByteArray();

@@ -189,8 +189,9 @@ bool SuppliesPage::fetchPictures()
                 showUnknownPicture(i);
                 break;
             case PictureResult::Outcome::NotAPicture:
-                failure = about + QStringLiteral(" cannot be shown: ") + result.detail + QLatin1Char('.');
-                m_fetcher->abort();
+                // The store is on screen already, perhaps with quantities typed: one picture does not close it.
+                LogIt(m_ctx, about + QStringLiteral(" cannot be shown: ") + result.detail);
+                showUnknownPicture(i);
                 break;
             }
         } catch (const std::exception& e) {

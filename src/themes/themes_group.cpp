@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPalette>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -58,6 +59,11 @@ ThemesGroup::ThemesGroup(AppContext& ctx, QGroupBox* gb_Themes, QCheckBox* chb_T
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setExpandsOnDoubleClick(true);
     m_tree->setToolTip(QStringLiteral("Double click a theme to add it to the project"));
+    // The previewed theme stays marked while the user works elsewhere on the page.
+    QPalette palette = m_tree->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    m_tree->setPalette(palette);
     m_preview = new ThemePreview(m_group);
     m_list->setToolTip(QStringLiteral("Double click to remove a theme from the project"));
 
@@ -75,9 +81,11 @@ ThemesGroup::~ThemesGroup() = default;
 bool ThemesGroup::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_group && event->type() == QEvent::Resize) layOut();
-    if (watched == m_list && event->type() == QEvent::KeyRelease
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
-        removeChosenTheme();
+    // One entry per press of Delete: a held key repeats its release too.
+    if (watched == m_list && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && !key->isAutoRepeat()) removeChosenTheme();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -2,12 +2,15 @@
 
 #include "gradient_progress_bar.h"
 
+#include "platform/user_input_hold.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace vl {
 
@@ -95,6 +98,9 @@ void TfFTPUpload::setOverallBar(int position, const QString& caption)
 void TfFTPUpload::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Abort and "__" stay usable while a step waits for the server; the other windows take no input then.
+    acceptInputDuringWaits(this);
+    acceptInputDuringWaits(windowHandle());
     if (m_started) return;
     m_started = true;
     // Queued, so the job runs inside the modal loop once the window is on screen.

@@ -222,20 +222,48 @@ TEST_F(AdminDialogTest, AnAdminPasswordThatNoLongerOpensLetsOnlyTheServicePasswo
     EXPECT_FALSE(adminPasswordAccepted(*t, rose.password));
 }
 
-TEST_F(AdminDialogTest, AnIntervalThatIsNoNumberEndsOkBeforeAnythingIsWritten)
+// A number box that holds no number ends OK before anything is stored: neither the funeral home nor
+// the scanner's boxes change in memory, nothing is journaled or written, and Cancel leaves it so.
+TEST_F(AdminDialogTest, ANumberBoxThatHoldsNoNumberEndsOkWithNothingChanged)
 {
-    type("eFuneralHomeName", "Rose & Sons");
-    edit("eDefaultFolder")->setText(env.root() + "Tributes");
-    type("eCheckInterval", "ten");
-    try {
-        admin->JvSpeedButton1Click();
-        ADD_FAILURE() << "no error raised";
-    } catch (const VlError& e) {
-        EXPECT_EQ(e.message(), "'ten' is not a valid integer value");
+    const bool showSource = t->settings.ShowTwainSource;
+    const struct {
+        const char* interval;
+        const char* dpi;
+        const char* message;
+    } cases[] = {
+        {"ten", "300", "'ten' is not a valid integer value"},
+        {"7", "3OO", "'3OO' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        admin->fillControls();
+        type("eFuneralHomeName", "Rose & Sons");
+        edit("eDefaultFolder")->setText(env.root() + "Tributes");
+        box("chb_ShowTwainSource")->setChecked(!showSource);
+        type("eCheckInterval", c.interval);
+        type("eScanDPI", c.dpi);
+        try {
+            admin->JvSpeedButton1Click();
+            ADD_FAILURE() << "no error raised";
+        } catch (const VlError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_TRUE(admin->isVisible());
+        EXPECT_EQ(t->settings.FuneralHomeName, "Stored Home");
+        EXPECT_EQ(t->settings.DefaultFolder, env.root() + "Stored/");
+        EXPECT_EQ(t->settings.ShowTwainSource, showSource);
+        EXPECT_EQ(t->settings.CheckInterval, 5);
+        EXPECT_EQ(journal(), "") << "no scanner events";
+        EXPECT_FALSE(configWritten());
+
+        click("JvSpeedButton2");
+        EXPECT_EQ(t->settings.FuneralHomeName, "Stored Home");
+        EXPECT_EQ(t->settings.ShowTwainSource, showSource);
+        EXPECT_FALSE(configWritten());
+        QFile::remove(env.appDir() + "events.log");
+        admin->show();
     }
-    EXPECT_EQ(t->settings.FuneralHomeName, "Rose & Sons") << "kept in memory";
-    EXPECT_FALSE(configWritten());
-    EXPECT_TRUE(admin->isVisible());
 }
 
 TEST_F(AdminDialogTest, CancelLeavesEverythingAsItWasAndTheNextOpeningShowsTheStoredValues)

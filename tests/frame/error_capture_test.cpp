@@ -3,15 +3,18 @@
 
 #include "frame/error_capture.h"
 
+#include "support/raw_http_server.h"
 #include "support/refservice_fixture.h"
 #include "support/test_context.h"
 #include "support/window_test_support.h"
 
 #include "base/app_context.h"
 #include "frame/admin_dialog.h"
+#include "frame/bug_report_dialog.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
+#include "platform/vl_error.h"
 #include "service/session_login.h"
 #include "themes/theme_preview_names.h"
 
@@ -101,8 +104,38 @@ TEST_F(ErrorCaptureTest, TheReportIsPrefilledFromTheErrorAndTheActiveFormAndCont
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count(message.toUtf8()), 2);
     EXPECT_TRUE(tempFiles("bug_*").isEmpty());
-    // The notice about the screen picture shows exactly when a capture was made.
-    EXPECT_EQ(seen[1].captureNoticeShown, !tempFiles("*.jpg").isEmpty());
+    EXPECT_TRUE(tempFiles("*.jpg").isEmpty()) << "no picture of the screen stays behind a cancelled report";
+}
+
+// The activity log cannot be written (log.log is a folder): the handler still shows the error and
+// opens the report, says so once on stderr, and raises nothing into the event loop.
+TEST_F(ErrorCaptureTest, AnUnwritableLogNeitherEndsTheProgramNorStopsTheReport)
+{
+    ASSERT_TRUE(QDir().mkpath(env.appDir() + "log.log"));
+    answerReports(false);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(handler("First failure"));
+    EXPECT_NO_THROW(handler("Second failure"));
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(t.dialogs->texts(), QStringList({"First failure", "Second failure"}));
+    EXPECT_EQ(seen.size(), 2u);
+    size_t reported = 0;
+    for (size_t at = said.find("activity log cannot be written"); at != std::string::npos;
+         at = said.find("activity log cannot be written", at + 1))
+        ++reported;
+    EXPECT_EQ(reported, 1u) << said;
+}
+
+// Whatever its send raised, the report closes; the error goes on to the handler as any other.
+TEST_F(ErrorCaptureTest, TheReportClosesWhenItsSendFails)
+{
+    TfBugReport report;
+    report.onSend = [](TfBugReport&) { throw VlError(QStringLiteral("Connection lost")); };
+    report.show();
+    EXPECT_THROW(report.JvSpeedButton1Click(), VlError);
+    EXPECT_FALSE(report.isVisible());
+    EXPECT_EQ(report.result(), QDialog::Accepted);
 }
 
 TEST_F(ErrorCaptureTest, AJpegErrorOnTheThemesTreeDeletesOnlyThePreviewedPicture)
@@ -188,13 +221,30 @@ TEST_F(BugReportSendTest, OkAfterAnErrorSendsTheReportTextAndTheCapture)
     EXPECT_EQ(field("title"), "List index out of bounds (3)");
     EXPECT_EQ(field("desc_file"), reports.first());
 
-    // The capture goes with the report when the screen could be read, and only then.
-    const QStringList captures = tempFiles("*.jpg");
-    EXPECT_EQ(field("screenshot_file"), captures.value(0));
-    QStringList sent = reports + captures;
+    // The capture goes with the report when the screen could be read, and only then; it does not
+    // stay in Temp/.
+    const QString capture = field("screenshot_file");
+    EXPECT_EQ(capture.isEmpty(), !seen[0].captureNoticeShown);
+    QStringList sent = reports;
+    if (!capture.isEmpty()) sent << capture;
     sent.sort();
     EXPECT_EQ(bugReportsFolder(), sent);
+    EXPECT_TRUE(tempFiles("*.jpg").isEmpty());
     EXPECT_EQ(t.dialogs->texts(), QStringList{"List index out of bounds (3)"});
+}
+
+// The service is told only of reports whose files are on the server.
+TEST_F(BugReportSendTest, AReportThatCouldNotBeUploadedIsNotAnnounced)
+{
+    t->session.AccountFtpAddress = QStringLiteral("127.0.0.1:%1").arg(RawHttpServer::closedPort());
+    answerReports(true);
+    showActive();
+    handler("Invalid pointer operation");
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(tempFiles("bug_*.txt").size(), 1) << "the report text is kept";
+    EXPECT_EQ(service.requestCount("upload_bug_report.php"), 0);
+    EXPECT_TRUE(tempFiles("*.jpg").isEmpty());
 }
 
 TEST_F(BugReportSendTest, SupportUsSendsOnlyTheTextAndNoServiceNoticeWhenLoggedOut)

@@ -30,6 +30,7 @@ const QString kOffer = "There is an update available!\r\nDownload now?";
 const QString kDownloadNotice = "The update download will start after you close this message.\r\n"
                                 "Please wait while the download completes.\r\n"
                                 "The update will start automatically after that!";
+const QString kNotVerified = "The update could not be verified and was not started.";
 
 // Starts programs for real and counts the starts: a start that never happens shows at once.
 struct CountingShell final : Shell {
@@ -37,6 +38,7 @@ struct CountingShell final : Shell {
     int started = 0;
     QStringList programs;
     std::function<void()> beforeStart;  // what happens between the check and the start
+    bool refuse = false;                // every start fails, as with a program the system will not run
 
     bool open(const QString& documentOrUrl) override { return system.open(documentOrUrl); }
     bool startProgram(const QString& program, const QStringList& arguments, const QString& workDir,
@@ -45,7 +47,7 @@ struct CountingShell final : Shell {
         ++started;
         programs << program;
         if (beforeStart) beforeStart();
-        return system.startProgram(program, arguments, workDir, hidden);
+        return !refuse && system.startProgram(program, arguments, workDir, hidden);
     }
     bool startCommandLine(const QString& commandLine, const QString& workDir) override
     {
@@ -170,7 +172,8 @@ TEST_F(UpdateCheckTest, OnlyAnUpdaterWithAGoodSignatureIsStarted)
 
         check.btn_updateClick();
 
-        EXPECT_EQ(t.dialogs->texts(), QStringList({kOffer, kDownloadNotice}));
+        EXPECT_EQ(t.dialogs->texts(), started ? QStringList({kOffer, kDownloadNotice})
+                                              : QStringList({kOffer, kDownloadNotice, kNotVerified}));
         EXPECT_EQ(closed, started ? 1 : 0);
         EXPECT_EQ(starts.started - startsBefore, started ? 1 : 0);
         EXPECT_EQ(journalEvents(env), QList<Event>({Event::UpdateDownloadStarted,
@@ -217,6 +220,29 @@ TEST_F(UpdateCheckTest, AnUpdaterSwappedAfterTheCheckIsNeverStarted)
     EXPECT_EQ(readFile(started.filePath()), readFile(standIn));
     QTRY_VERIFY_WITH_TIMEOUT(readFile(temp() + "updater-started").endsWith('\n'), 10000);
     EXPECT_EQ(readFile(temp() + "updater-started"), "started\n");
+}
+
+// The user was told the update would start: when the system will not start it, they are told so, the
+// journal says the update failed, and the program stays open to offer it again next time.
+TEST_F(UpdateCheckTest, AnUpdaterThatCannotBeStartedIsSaidAndTheProgramStaysOpen)
+{
+    const QString standIn = env.root() + "updater.sh";
+    writeFile(standIn, "#!/bin/sh\n");
+    service.admin("publish-update", {"--version", "3.22", "--file", standIn});
+    t->install.updatePublicKey = service.updatePublicKey();
+    auto shell = std::make_unique<CountingShell>();
+    shell->refuse = true;
+    const CountingShell& starts = *shell;
+    t->shell = std::move(shell);
+    t.dialogs->answerYesNo(true);
+
+    check.btn_updateClick();
+
+    EXPECT_EQ(starts.started, 1);
+    EXPECT_EQ(t.dialogs->texts(), QStringList({kOffer, kDownloadNotice, "The update could not be started."}));
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(journalEvents(env), QList<Event>({Event::UpdateDownloadStarted, Event::UpdateDownloadFailed}));
+    EXPECT_TRUE(readFile(env.appDir() + "log.log").contains("could not be started"));
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 // themes and a feeder batch of three scanned pages, and submits it from the Upload page; the service
 // produces it; the tray agent that Vellora started downloads both files; its balloon brings Vellora to
 // its Burn page, where the DVD file goes to a stand-in burner. The tour goes on through the rest of the
-// program as the demo does (Download page, store, settings, bug report). Everything is then checked
-// from outside the programs: the service's records, the FTP space, the local folders, the journal and
-// the stand-ins' calls.
+// program as the demo does (Download page, store, settings saved with OK, bug report). Everything is
+// then checked from outside the programs: the service's records, the FTP space, the local folders, the
+// journal and the stand-ins' calls.
 
 #include "support/file_digest.h"
 #include "support/program_folder.h"
@@ -87,6 +87,7 @@ const QList<int> kJourney = {
     21, 28,                           // its balloon brings up the Burn page; Burn
     21, 23, 25, 26, 46, 32, 47,       // the Download page: the DVD file again; Print; Close
     58, 60, 61, 60, 62,               // the store's order
+    34,                               // the settings saved with OK
     2,                                // the main window closes
 };
 
@@ -192,6 +193,11 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
     for (const char* line : {"to: first@lindgren.test, second@lindgren.test, third@lindgren.test",
                              "Honoree's Name: Mary Ann Lee", "<br> Project submitted by: John Lee",
                              "<br> Funeral Home Contact: Eva Lindgren", "<br> Funeral Home email address: eva@lindgren.test"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line << "\n" << shown.toStdString();
+
+    // OK in the settings sent the funeral home's details.
+    for (const char* line : {"\nfuneral home:\n  name_of_funeral: Lindgren Funeral Home\n  contact_name: Eva Lindgren\n",
+                             "\n  phone: 555-0142\n"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(line))) << line << "\n" << shown.toStdString();
 
     // The download reports: the agent's two (the DVD file last), then the Download page's, which names

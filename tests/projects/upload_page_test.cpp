@@ -24,12 +24,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,29 @@ struct UploadPageTest : ::testing::Test, SubmissionFixture {
         return QString::fromUtf8(readFile(folder + "ClientAgreement.txt")).split("\r\n");
     }
     int requests(const char* script) const { return service.requestCount(script); }
+    QAbstractButton* button(const char* name) const { return window->findChild<QAbstractButton*>(name); }
+};
+
+// A click as the window system hands it over, at the middle of `control`.
+void clickThroughWindowSystem(QWidget* control)
+{
+    QWidget* top = control->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control->mapTo(top, control->rect().center()));
+}
+
+// Runs `action` once, from the event loop, as soon as `ready` holds; polled while a wait runs.
+struct WhenReady {
+    QTimer timer;
+    bool done = false;
+    WhenReady(std::function<bool()> ready, std::function<void()> action)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, ready = std::move(ready), action = std::move(action)] {
+            if (done || !ready()) return;
+            done = true;
+            action();
+        });
+        timer.start(50);
+    }
 };
 
 TEST_F(UploadPageTest, NextAsksForTheContactAddressesAndShowsTheProjectFolderInThreeLists)
@@ -263,7 +290,7 @@ TEST_F(UploadPageTest, AStoppedRegistrationIsFinishedByTheNextFinishWithoutRegis
     EXPECT_EQ(requests("save_project_themes2.php"), 0);
     EXPECT_EQ(t.dialogs->texts().count(kRetry), 2);
     EXPECT_EQ(window->activePageName(), page_names::kUpload);
-    const int projectId = pages->state().CurrentProjectId;
+    const qint64 projectId = pages->state().CurrentProjectId;
     EXPECT_GE(projectId, 1);
 
     // Pressed again with the service mended: agreement, mail and upload again (a photograph added
@@ -365,6 +392,75 @@ TEST_F(UploadPageTest, TheAgreementDialogOpensOnlyWebLinksInTheDesktopsBrowser)
     dialog.load(QUrl(service.baseUrl() + "NoSuchPage.htm"));
     EXPECT_TRUE(dialog.browser().toPlainText().startsWith("The client agreement could not be loaded from "))
         << dialog.browser().toPlainText().toStdString();
+}
+
+// While the project's registration waits for the service, the window takes no clicks: a second
+// Finish and Back do nothing, and the registration lands as if nobody had clicked.
+TEST_F(UploadPageTest, FinishAndBackWhileARegistrationWaitsDoNothing)
+{
+    enterUploadPage("family@lind.test");
+    service.setFault("save_project2.php", "delay:1500");
+    WhenReady clicks([this] { return requests("save_project2.php") > 0; }, [this] {
+        clickThroughWindowSystem(button("btn_4_Finish"));
+        QTest::mouseClick(button("btn_4_Back"), Qt::LeftButton);
+    });
+
+    ASSERT_EQ(finish(), FinishOutcome::Done) << t.dialogs->texts().join(" | ").toStdString();
+
+    EXPECT_TRUE(clicks.done);
+    EXPECT_EQ(agreementDialogs, 1);
+    EXPECT_EQ(events, (QList<Event>{Event::AgreementAccepted, Event::UploadStarted, Event::UploadSucceeded,
+                                    Event::UploadFinished}));
+    for (const char* script : {"send_mail4.php", "save_project2.php", "save_project_files2.php", "save_project_themes2.php"})
+        EXPECT_EQ(requests(script), 1) << script;
+    EXPECT_EQ(t.dialogs->texts(), QStringList{"    Job done!    "});
+    EXPECT_EQ(window->activePageName(), page_names::kStart);
+    EXPECT_EQ(field("save_project_files2.php", "project_id"), QString::number(pages->state().CurrentProjectId));
+    const QString shown = service.show(account.user);
+    EXPECT_TRUE(shown.contains("projects: 1\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("files: 6\n")) << shown.toStdString();
+}
+
+// The transfer window's own Abort still ends an upload that waits on a stalled server.
+TEST_F(UploadPageTest, AbortStillEndsAnUploadThatWaits)
+{
+    TcpFaultProxy proxy(quint16(service.ftpPort()));
+    proxy.stallData("STOR", 0, -1);
+    t->session.AccountFtpAddress = proxy.host();
+    enterUploadPage("family@lind.test");
+    const auto transferWindow = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "fFTPUpload" && top->isVisible()) return top;
+        return static_cast<QWidget*>(nullptr);
+    };
+    WhenReady abort(
+        [&] { return transferWindow() && !proxy.commands().filter(QRegularExpression("^STOR ")).isEmpty(); },
+        [&] { clickThroughWindowSystem(transferWindow()->findChild<QAbstractButton*>("Button1")); });
+
+    ASSERT_EQ(finish(), FinishOutcome::UploadFailed);
+
+    EXPECT_TRUE(abort.done);
+    EXPECT_EQ(t.dialogs->texts(), (QStringList{"Operation aborted", "Upload failed!"}));
+    EXPECT_EQ(requests("save_project2.php"), 0);
+}
+
+// Closing the main window still ends a registration that waits: the program does not wait for the
+// service's answer.
+TEST_F(UploadPageTest, ClosingTheWindowStillEndsARegistrationThatWaits)
+{
+    enterUploadPage("family@lind.test");
+    service.setFault("save_project2.php", "delay:60000");
+    WhenReady close([this] { return requests("save_project2.php") > 0; },
+                          [this] { window->windowHandle()->close(); });
+    t.dialogs->answerYesNo(false);
+    QElapsedTimer running;
+    running.start();
+
+    EXPECT_EQ(finish(), FinishOutcome::RegistrationStopped);
+
+    EXPECT_TRUE(close.done);
+    EXPECT_LT(running.elapsed(), 30000) << "ended by the close, not by the service's answer";
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace

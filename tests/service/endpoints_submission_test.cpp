@@ -2,6 +2,8 @@
 // the service received them, what each routine returns, and what it shows.
 #include "endpoints_fixture.h"
 
+#include "support/raw_http_server.h"
+
 #include "service/bug_report_routine.h"
 #include "service/catalogue_routines.h"
 #include "service/download_routines.h"
@@ -41,6 +43,29 @@ TEST_F(EndpointsTest, SaveProjectSendsTheTributeAndTakesTheNewProjectId)
     qint64 secondId = 0;
     ASSERT_TRUE(SaveProject_db(*t, sampleTribute(), secondId));
     EXPECT_NE(secondId, projectId);
+}
+
+// The project id is 64-bit all the way; an id below 1 registers nothing.
+TEST_F(EndpointsTest, SaveProjectTakesA64BitIdAndRefusesOneBelowOne)
+{
+    RawHttpServer raw;
+    t->settings.ServiceBaseUrl = raw.url("/");
+    const struct {
+        QByteArray replyId;
+        bool saved;
+        qint64 id;
+    } cases[] = {{"5000000000", true, 5000000000}, {"0", false, 17}, {"-3", false, 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replyId.toStdString());
+        raw.queueReply(RawHttpServer::reply(200, "OK", "success\r\nsaved\r\n" + c.replyId));
+        qint64 projectId = 17;
+        EXPECT_EQ(SaveProject_db(*t, sampleTribute(), projectId), c.saved);
+        EXPECT_EQ(projectId, c.id);
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("|").toStdString();
+        if (!c.saved)
+            EXPECT_TRUE(activityLog().contains("save_project2.php answered the project id " + c.replyId))
+                << activityLog().toStdString();
+    }
 }
 
 TEST_F(EndpointsTest, AFileListOfTwoThousandScansIsSaved)

@@ -243,18 +243,22 @@ TEST_F(StorePagesTest, PicturesThatCannotBeShown)
                                        "store/item5.jpg) is not fetched: the picture is larger than 20 MB"))
         << activityLog().toStdString();
 
-    // Not a picture at all: the store does not open, and the message names the item.
+    // Not a picture at all: that tile shows the unknown-file artwork, the log names the item, and the
+    // store stays open with the other pictures.
     QFile broken(pictureFolder() + "item2.jpg");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("<html>moved</html>");
     broken.close();
     t.dialogs->clear();
     ASSERT_TRUE(window->runRoutine(routine_names::kStartOrderSupplies));
-    const QString message = "The picture of item CASE-BLK (" + service.baseUrl() +
-                            "store/item2.jpg) cannot be shown: the file is not a picture.";
-    EXPECT_EQ(shown(), QStringList{message});
-    EXPECT_TRUE(activityLog().contains(message));
-    EXPECT_EQ(window->activePageName(), page_names::kStart);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join("|").toStdString();
+    EXPECT_EQ(window->activePageName(), page_names::kOrderSupplies);
+    EXPECT_FALSE(control<QLabel>("Image_item_id_2")->pixmap().isNull());
+    EXPECT_TRUE(pages->state().items[1].PictureFile.isEmpty());
+    EXPECT_FALSE(pages->state().items[0].PictureFile.isEmpty());
+    EXPECT_TRUE(activityLog().contains("The picture of item CASE-BLK (" + service.baseUrl() +
+                                       "store/item2.jpg) cannot be shown: the file is not a picture"))
+        << activityLog().toStdString();
 }
 
 // A reply the reference service would never give comes from a raw server.

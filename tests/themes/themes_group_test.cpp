@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPalette>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -234,6 +236,46 @@ TEST_F(ThemesGroupTest, ThemesAreChosenOnceAndTheListOutlivesAReload)
     select("Ivory");
     QTest::mouseDClick(&preview().picture(), Qt::LeftButton, {}, QPoint(100, 70));
     EXPECT_EQ(shell.opened, QStringList({themeFile("3/Classic/wide.jpg")}));
+}
+
+// The tree keeps the previewed theme marked when the user works elsewhere, a right click selects and
+// previews like a left one, and a Delete key held down in the project's list removes one entry.
+TEST_F(ThemesGroupTest, TheTreeKeepsItsSelectionInSightARightClickSelectsAndAHeldDeleteRemovesOne)
+{
+    writePicture("3/Classic/wide.jpg", {80, 60});
+    lines = {line(1, 1, "Classic", "Walnut", 1, "wide.jpg"), line(2, 1, "Classic", "Ivory", 1, "wide.jpg"),
+             line(3, 1, "Classic", "Oak", 1, "wide.jpg")};
+    check->setChecked(true);
+    QTreeWidget& tree = themes->tree();
+    tree.expandAll();
+
+    const QPalette palette = tree.palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        EXPECT_EQ(palette.color(QPalette::Inactive, role), palette.color(QPalette::Active, role)) << role;
+
+    QTreeWidgetItem* ivory = item("Ivory");
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(ivory).center());
+    EXPECT_EQ(tree.currentItem(), ivory);
+    EXPECT_TRUE(ivory->isSelected());
+    EXPECT_TRUE(preview().picture().isVisible());
+
+    for (const char* node : {"Walnut", "Ivory", "Oak"}) {
+        select(node);
+        themes->tv_ThemesDblClick();
+    }
+    list->setCurrentRow(0);
+    // Held down: the key repeats, its press and its release alike, until it is let go.
+    const auto send = [this](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent key(type, Qt::Key_Delete, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(list, &key);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(chosen(), QStringList({"Ivory=2", "Oak=3"}));
 }
 
 TEST_F(ThemesGroupTest, MissingFilesAreToldOncePerLoadAndAFailedRequestLeavesTheCategories)

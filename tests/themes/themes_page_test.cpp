@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QMediaPlayer>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -174,4 +175,31 @@ TEST_F(ThemesPageTest, NextStoresTheChosenThemesAndReopeningRestoresThem)
     EXPECT_TRUE(form().chb_Themes->isChecked());
     EXPECT_EQ(service.requestCount("get_themes2.php"), requestsBefore + 1);
     EXPECT_EQ(chosen(), QStringList({"Spring Meadow=6", "Amazing Grace (piano)=4"}));
+}
+
+// While the catalogue is on its way, the box takes no clicks: untick and tick again do nothing, and
+// the catalogue lands once, as if nobody had clicked.
+TEST_F(ThemesPageTest, ClicksOnTheBoxWhileTheCatalogueLoadsDoNothing)
+{
+    QCheckBox* box = form().chb_Themes;
+    ASSERT_FALSE(box->isChecked());
+    service.setFault("get_themes2.php", "delay:1500");
+    const int requestsBefore = service.requestCount("get_themes2.php");
+    bool clickedWhileWaiting = false;
+    QTimer::singleShot(500, box, [&] {
+        clickedWhileWaiting = service.requestCount("get_themes2.php") > requestsBefore;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(box, Qt::LeftButton);
+    });
+
+    QTest::mouseClick(box, Qt::LeftButton);
+
+    EXPECT_TRUE(clickedWhileWaiting);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(service.requestCount("get_themes2.php"), requestsBefore + 1);
+    EXPECT_TRUE(t.dialogs->texts().isEmpty()) << t.dialogs->texts().join(" | ").toStdString();
+    QTreeWidget& tree = themes().tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(tree.topLevelItem(i)->childCount(), 0) << i;
+    EXPECT_EQ(tree.findItems("Spring Meadow", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
 }

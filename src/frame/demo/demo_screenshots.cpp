@@ -135,7 +135,8 @@ void tourPages(AppContext&, TfMain& main, DemoScreenshots& shots)
     }
 }
 
-// The settings dialog, filled from the settings.
+// The settings dialog, filled from the settings, then OK: they are saved and the funeral home's
+// details go to the service.
 void tourSettings(AppContext&, TfMain& main, DemoScreenshots& shots)
 {
     TfAdmin* settings = main.settingsDialog();
@@ -143,6 +144,9 @@ void tourSettings(AppContext&, TfMain& main, DemoScreenshots& shots)
     settings->show();
     DemoScreenshots::settle();
     shots.save(*settings, QStringLiteral("Settings"));
+    settings->findChild<QAbstractButton*>(QStringLiteral("JvSpeedButton1"))->click();
+    DemoScreenshots::report(QStringLiteral("settings"), settings->isVisible() ? QStringLiteral("OK refused")
+                                                                              : QStringLiteral("saved"));
     settings->hide();
 }
 
