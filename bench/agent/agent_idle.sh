@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The agent's cost while it waits: the agent (checking the reference service every minute) and a
-# minimal tray program run side by side on one virtual desktop with a notification area; at the end
-# their resident memory and the CPU seconds each used are compared.
+# minimal tray program run side by side on one virtual desktop with a notification area
+# (idle_session.sh); their resident memory and the CPU seconds each used are compared, and the
+# agent's memory beyond the minimal program's is shown mapping by mapping.
 #   agent_idle.sh <program folder> <minimal tray program> [seconds (default 600)]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "$1" && pwd)
 minimal=$2
 seconds=${3:-600}
@@ -35,27 +37,5 @@ P=s:bench
 Path=s:$app/
 REG
 
-cat >"$work/session.sh" <<SH
-#!/usr/bin/env bash
-trayer --edge top --align right --widthtype request --height 24 &
-sleep 1
-VELLORA_CONFIG_HOME="$work/config" VELLORA_RUNTIME_DIR="$work/runtime" "$app/VelloraAgent" &
-agent=\$!
-"$minimal" &
-minimal=\$!
-sleep 3
-cpu() { awk '{ printf "%.2f", (\$14 + \$15) / '"\$(getconf CLK_TCK)"' }' /proc/\$1/stat; }
-rss() { awk '/VmRSS/ { printf "%.1f", \$2 / 1024 }' /proc/\$1/status; }
-start_agent=\$(cpu \$agent); start_minimal=\$(cpu \$minimal)
-peak_agent=0; peak_minimal=0
-for _ in \$(seq $((seconds / 5))); do
-  sleep 5
-  peak_agent=\$(echo "\$peak_agent \$(rss \$agent)" | awk '{ print (\$2 > \$1) ? \$2 : \$1 }')
-  peak_minimal=\$(echo "\$peak_minimal \$(rss \$minimal)" | awk '{ print (\$2 > \$1) ? \$2 : \$1 }')
-done
-echo "over $seconds s: agent      RSS now \$(rss \$agent) MB (peak \$peak_agent), CPU \$(echo \$(cpu \$agent) \$start_agent | awk '{ printf "%.2f", \$1 - \$2 }') s"
-echo "over $seconds s: minimal    RSS now \$(rss \$minimal) MB (peak \$peak_minimal), CPU \$(echo \$(cpu \$minimal) \$start_minimal | awk '{ printf "%.2f", \$1 - \$2 }') s"
-kill \$agent \$minimal
-SH
-chmod +x "$work/session.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh" 2>/dev/null
+xvfb-run -a -s "-screen 0 1024x768x24" "$here/idle_session.sh" "$app/VelloraAgent" "$minimal" "$seconds" \
+  "$work/config" "$work/runtime" 2>/dev/null
