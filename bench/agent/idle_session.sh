@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs inside the virtual desktop that agent_idle.sh starts: a notification area, the agent and the
 # minimal tray program side by side. Samples both programs' resident memory every 5 seconds; at the
-# end prints the median with its range, the peak, the CPU seconds each used while waiting, and where
-# the agent's memory goes beyond the minimal program's, mapping by mapping.
+# end prints the median with its range, the peak, the CPU seconds each used while waiting, the
+# private and proportional memory, and where the agent's memory goes beyond the minimal program's,
+# mapping by mapping.
 #   idle_session.sh <agent program> <minimal tray program> <seconds> <agent's config home> <runtime dir>
 set -euo pipefail
 export LC_ALL=C
@@ -41,6 +42,10 @@ echo "over $seconds s, RSS sampled every 5 s:"
 echo "  agent      $(summary "$samples/agent"), peak $(peak $agent) MB, CPU $(used "$(cpu $agent)" "$start_agent") s"
 echo "  minimal    $(summary "$samples/minimal"), peak $(peak $minimal) MB, CPU $(used "$(cpu $minimal)" "$start_minimal") s"
 
+# Shared library pages count whole in each program's RSS; what is its own alone is its private memory.
+own() { awk '/^Pss:/ { p += $2 } /^Private_(Clean|Dirty):/ { o += $2 } END { printf "private %.1f MB, proportional %.1f MB", o / 1024, p / 1024 }' "/proc/$1/smaps"; }
+echo "  agent      $(own $agent)"
+echo "  minimal    $(own $minimal)"
 echo "where the agent's resident memory goes beyond the minimal program's (kB, differences over 100 kB):"
 awk -f "$here/rss_by_mapping.awk" "/proc/$agent/smaps" | sort -k2 >"$samples/agent.map"
 awk -f "$here/rss_by_mapping.awk" "/proc/$minimal/smaps" | sort -k2 >"$samples/minimal.map"

@@ -50,8 +50,9 @@ int main(int argc, char** argv)
         {QStringLiteral("catalogue"), catalogueGrowth}, {QStringLiteral("completed"), completedGrowth},
         {QStringLiteral("strip"), stripGrowth},         {QStringLiteral("themes"), themeTreeGrowth},
         {QStringLiteral("upload"), uploadGrowth}};
-    std::printf("Growth at 1 ×, 10 × and 100 ×, %d rounds with the sizes alternating; memory is the rise of this "
-                "process's resident memory during a run (peak) and after it (kept).\n\n",
+    std::printf("Growth at 1 ×, 10 × and 100 ×, %d rounds with the sizes alternating, medians (range). Memory: the rise "
+                "of this process's resident memory during a run (peak; it misses what a run reuses of memory an earlier "
+                "run freed) and the heap still in use after it (heap kept; exact).\n\n",
                 rounds);
     GrowthMachine machine(root);
     for (const auto& [name, run] : sections)

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 
 #include <malloc.h>
 
@@ -16,8 +17,11 @@ namespace {
 // Time and memory exponents at or under this count as linear: a little above 1 leaves room for the
 // noise of one run on a shared machine.
 constexpr double kLinearExponent = 1.2;
-// Memory figures under this many MB at 100 × are noise and carry no verdict.
-constexpr double kMemoryNoiseMb = 4.0;
+// A memory growth is judged only where both figures it compares are above noise (in MB): the
+// resident peak hides what a run reuses of the memory that the larger run before it freed, so its
+// smaller figure must be large; the heap figure is exact.
+constexpr double kPeakNoiseMb = 4.0;
+constexpr double kHeapNoiseMb = 0.2;
 
 double statusMb(const char* field)
 {
@@ -85,28 +89,35 @@ std::vector<QString>& verdicts()
 void printGrowth(const GrowthRow& row)
 {
     std::printf("%s\n", qPrintable(row.work));
-    std::array<Spread, 3> time, peak;
+    std::array<Spread, 3> time, peak, kept;
     for (size_t i = 0; i < row.sizes.size(); ++i) {
         time[i] = spreadOf(row.samples[i], &Sample::seconds);
         peak[i] = spreadOf(row.samples[i], &Sample::peakMb);
-        const Spread kept = spreadOf(row.samples[i], &Sample::keptMb);
+        kept[i] = spreadOf(row.samples[i], &Sample::keptMb);
         QString growth;
         if (i > 0)
             growth = QStringLiteral("time × %1, memory × %2")
                          .arg(time[i].median / time[i - 1].median, 0, 'f', 1)
                          .arg(peak[i - 1].median > 0 ? peak[i].median / peak[i - 1].median : 0.0, 0, 'f', 1);
-        std::printf("  %7d %-12s %-34s peak +%-26s kept +%-8s %s\n", row.sizes[i], qPrintable(row.unit),
+        std::printf("  %7d %-12s %-34s peak +%-26s heap kept +%-8s %s\n", row.sizes[i], qPrintable(row.unit),
                     qPrintable(timeText(time[i])), qPrintable(memoryText(peak[i])),
-                    qPrintable(QStringLiteral("%1 MB").arg(kept.median, 0, 'f', 1)), qPrintable(growth));
+                    qPrintable(QStringLiteral("%1 MB").arg(kept[i].median, 0, 'f', 1)), qPrintable(growth));
     }
     const double ratio = double(row.sizes[2]) / row.sizes[1];
     const double timeK = exponent(time[1].median, time[2].median, ratio);
-    const bool memoryCounts = peak[2].median >= kMemoryNoiseMb;
-    const double memoryK = exponent(std::max(peak[1].median, 0.1), peak[2].median, ratio);
     const bool timeLinear = timeK <= kLinearExponent;
-    const bool memoryLinear = !memoryCounts || memoryK <= kLinearExponent;
+    QStringList memory;
+    bool memoryLinear = true;
+    const auto judge = [&](const char* what, const std::array<Spread, 3>& figures, double noise) {
+        if (figures[1].median < noise || figures[2].median < noise) return;
+        const double k = exponent(figures[1].median, figures[2].median, ratio);
+        memory << QStringLiteral("%1 ∝ n^%2").arg(QLatin1String(what)).arg(k, 0, 'f', 2);
+        memoryLinear = memoryLinear && k <= kLinearExponent;
+    };
+    judge("peak", peak, kPeakNoiseMb);
+    judge("heap kept", kept, kHeapNoiseMb);
     std::printf("  from 10 × to 100 ×: time ∝ n^%.2f, memory %s  →  %s\n\n", timeK,
-                memoryCounts ? qPrintable(QStringLiteral("∝ n^%1").arg(memoryK, 0, 'f', 2)) : "too small to judge",
+                memory.isEmpty() ? "too small to judge" : qPrintable(memory.join(QStringLiteral(", "))),
                 timeLinear && memoryLinear ? "at most linear" : "GROWS FASTER THAN THE WORK");
     std::fflush(stdout);
     if (!timeLinear || !memoryLinear) verdicts().push_back(row.work);
@@ -114,10 +125,17 @@ void printGrowth(const GrowthRow& row)
 
 }  // namespace
 
+static double heapInUseMb()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
 Sample measure(const std::function<void()>& work)
 {
-    malloc_trim(0);  // what earlier runs freed is handed back, so it cannot hide this run's needs
+    malloc_trim(0);  // what earlier runs freed is handed back, so it hides less of this run's needs
     const double before = statusMb("VmRSS:");
+    const double heapBefore = heapInUseMb();
     resetPeak();
     QElapsedTimer timer;
     timer.start();
@@ -125,7 +143,7 @@ Sample measure(const std::function<void()>& work)
     Sample s;
     s.seconds = double(timer.nsecsElapsed()) / 1e9;
     s.peakMb = std::max(0.0, statusMb("VmHWM:") - before);
-    s.keptMb = std::max(0.0, statusMb("VmRSS:") - before);
+    s.keptMb = std::max(0.0, heapInUseMb() - heapBefore);
     return s;
 }
 

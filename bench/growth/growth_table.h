@@ -8,8 +8,10 @@
 
 namespace vl::bench {
 
-// One run of a work: its wall time and how far the process's resident memory rose above where it
-// stood when the run began (its peak, and what the run left behind).
+// One run of a work: its wall time, how far the process's resident memory rose at its peak above
+// where it stood when the run began, and how much more heap is in use after the run (what the work
+// keeps). The heap figure is exact where the resident figure is not: a run may reuse memory that an
+// earlier run freed and the allocator kept.
 struct Sample {
     double seconds = 0;
     double peakMb = 0;

@@ -9,19 +9,16 @@
 
 #include "themes/theme_preview.h"
 #include "themes/theme_tree.h"
-#include "themes/themes_group.h"
 
 #include "base/app_context.h"
 #include "jpeg_test_pictures.h"
+#include "themes_window.h"
 #include "gui/unattended_dialogs.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QImageReader>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -33,21 +30,6 @@
 namespace {
 
 using namespace vl;
-
-QStringList catalogue(int themes, int groups)
-{
-    QStringList lines;
-    for (int i = 0; i < themes; ++i) {
-        const int category = i % 3 + 1;
-        lines << QStringLiteral("theme_id=%1;categoryid=%2;group_name=Group %3;theme_desc=Theme number %1;"
-                                "preview_type=%2;preview_path=themes/g%3/;preview_filename=theme%1.jpg;"
-                                "second_folder=themes/g%3/;theme_second_file=;")
-                     .arg(i + 1)
-                     .arg(category)
-                     .arg(i % groups);
-    }
-    return lines;
-}
 
 struct Figures {
     std::vector<double> ms;
@@ -89,21 +71,10 @@ int main(int argc, char** argv)
     ctx.dialogs = std::make_unique<UnattendedDialogs>([](const QString&, const QString&) {});
 
     // a) The catalogue into the tree, painted.
-    const QStringList lines = catalogue(5000, 200);
-    QWidget window;
-    window.resize(700, 200);
-    auto* group = new QGroupBox(&window);
-    group->setGeometry(6, 4, 664, 162);
-    auto* check = new QCheckBox(QStringLiteral("Personalization Options"), group);
-    auto* list = new QListWidget(group);
-    ThemesGroup themes(ctx, group, check, list);
-    themes.getThemes = [&lines](QStringList& out) {
-        out += lines;
-        return true;
-    };
-    window.show();
-    check->setChecked(true);
-    QApplication::processEvents();
+    bench::ThemesWindow shown(ctx);
+    shown.lines = bench::themeCatalogueLines(5000, 200);
+    const QStringList& lines = shown.lines;
+    ThemesGroup& themes = *shown.themes;
 
     Figures painted, dataOnly;
     for (int run = 0; run < runs; ++run) {

@@ -7,6 +7,7 @@
 #include "base/program_messages.h"
 #include "base/settings_store.h"
 #include "gui/artwork_files.h"
+#include "platform/freed_memory.h"
 #include "platform/program_names.h"
 #include "platform/tray.h"
 #include "service/http_client.h"
@@ -40,6 +41,7 @@ TfVLAgent::TfVLAgent(AppContext& ctx, Tray& tray, QWidget* parent)
     });
     connect(&m_timer1, &QTimer::timeout, this, [this] {
         m_watch.Timer1Timer([this] { m_themes.DownloadThemes1Click(false); });
+        returnFreedMemory();  // the agent now waits until the next check
     });
     m_timer2.setInterval(kNoticeIntervalMs);
     connect(&m_timer2, &QTimer::timeout, this, [this] { m_watch.Timer2Timer(); });
