@@ -195,4 +195,9 @@ bool DownloadTarget::finish(const RemoteFileFacts& facts, QString& error)
     return true;
 }
 
+void DownloadTarget::discard()
+{
+    if (m_lockFd >= 0) (void)::ftruncate(m_lockFd, 0);
+}
+
 } // namespace vl

@@ -59,6 +59,8 @@ public:
     // After the transfer: the partial file, holding exactly the announced size, takes the server's
     // date and replaces the target; its record goes. False with `error` otherwise.
     bool finish(const RemoteFileFacts& facts, QString& error);
+    // Gives up this download: the partial file is emptied, so it and its record go with the lock.
+    void discard();
 
 private:
     std::optional<RemoteFileFacts> readRecord() const;

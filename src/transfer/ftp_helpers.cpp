@@ -1,11 +1,8 @@
 #include "ftp_helpers.h"
 
+#include "download_target.h"
 #include "ftp_address.h"
 #include "ftp_client.h"
-
-#include <QFile>
-
-#include <cstdio>
 
 namespace vl {
 
@@ -81,22 +78,26 @@ bool FtpDownloadFile(const QString& host, const QString& user, const QString& pa
     const QString& remoteFolder, const QString& remoteFileName, const QString& localPath, QString* hostNotAvailable)
 {
     try {
+        // Fetched into the partial file beside the target and moved over it once it holds every
+        // announced byte: a failed fetch leaves the old file, and no server can make it fill the disk.
+        DownloadTarget target(localPath);
+        if (!target.lock()) return false;
         FtpClient client;
         openSession(client, host, user, password, port);
         if (!client.connectAndLogin()) {
             if (hostNotAvailable) *hostNotAvailable = hostNotAvailableText(host);
             return false;
         }
-        // Fetched beside the target and moved over it once complete: a failed fetch leaves the old file.
         const QString folder = absoluteFolder(remoteFolder);
-        const QString partial = localPath + QStringLiteral(".part");
-        const bool fetched = client.changeDir(folder) && client.retrieve(folder, remoteFileName, partial);
+        QString error;
+        bool fetched = client.changeDir(folder) && client.size(folder, remoteFileName);
+        const RemoteFileFacts facts{client.sizeResult(), client.modifiedResult()};
+        fetched = fetched && !target.spaceRefusal(facts, 0) && target.begin(facts, true, error)
+            && client.retrieve(folder, remoteFileName, target.partialPath(), facts.size);
         client.quit();
-        if (!fetched || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(localPath).constData()) != 0) {
-            QFile::remove(partial);
-            return false;
-        }
-        return true;
+        if (fetched && target.finish(facts, error)) return true;
+        target.discard();
+        return false;
     } catch (const std::exception&) {
         return false;
     }

@@ -17,7 +17,9 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
     const QString& remoteFolder, QStringList& list, bool allEntries);
 
 // The agent's `FtpDownloadFile`: fetches one file in binary mode, overwriting `localPath`. True only
-// when the file was fetched. Silent, except that when the host cannot be reached the
+// when the file was fetched. It is bounded like every download: the server's SIZE must fit the disk
+// before a byte moves, data past that size stops the transfer, and `localPath` is replaced only by a
+// complete file (a failure leaves it as it was). Silent, except that when the host cannot be reached the
 // host-not-available text is put into `hostNotAvailable` (the agent's tray tooltip), if given.
 // Like every FTP call it keeps the program's events flowing while it waits, so a window or tray stays
 // alive and closing the program ends the download at once. Those events may ask for more work

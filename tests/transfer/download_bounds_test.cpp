@@ -9,6 +9,7 @@
 #include "transfer/download_target.h"
 #include "transfer/ftp_helpers.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,40 @@ TEST_F(DownloadBoundsTest, DataPastTheAnnouncedSizeStopsTheTransfer)
             "Operation aborted"}));
     EXPECT_FALSE(QFileInfo::exists(local()));
     EXPECT_LE(QFileInfo(DownloadTarget::partialPathOf(local())).size(), kAnnounced) << "nothing beyond the cap";
+}
+
+// The agent's one-file download keeps the same bounds: a file the disk cannot hold is refused before
+// any byte, data past the announced size is stopped, and the older file stays until a complete one
+// replaces it.
+TEST_F(DownloadBoundsTest, TheAgentsDownloadIsBoundedAndReplacesTheFileOnlyWhenComplete)
+{
+    const QByteArray older = "the older file, kept until a complete one arrives";
+    const struct {
+        const char* sizeReply;  // the proxy's answer to SIZE; empty: the server's own
+        bool fetched;
+        bool anyRetr;
+    } cases[] = {
+        {"213 999999999999999", false, false},
+        {"213 1000000", false, true},
+        {"", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeReply);
+        test::TcpFaultProxy proxy(server.port());
+        if (*c.sizeReply) proxy.replyTo("SIZE", c.sizeReply, -1);
+        test::writeFile(local(), older);
+
+        EXPECT_EQ(FtpDownloadFile(proxy.host(), server.user(), server.password(), 21, "/out", "file.bin", local()),
+            c.fetched);
+
+        EXPECT_EQ(proxy.commands().filter("RETR").isEmpty(), !c.anyRetr) << proxy.commands().join(" | ").toStdString();
+        if (c.fetched)
+            EXPECT_EQ(test::fileSha256(local()), test::fileSha256(server.serverRoot() + "/out/file.bin"));
+        else
+            EXPECT_EQ(test::fileSha256(local()), QCryptographicHash::hash(older, QCryptographicHash::Sha256).toHex());
+        EXPECT_FALSE(QFileInfo::exists(DownloadTarget::partialPathOf(local())));
+        EXPECT_FALSE(QFileInfo::exists(DownloadTarget::recordPathOf(local())));
+    }
 }
 
 // A 10 MB listing (40,000 names of 250 bytes) is refused whole, with its reason, and adds nothing.
