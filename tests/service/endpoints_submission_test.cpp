@@ -62,9 +62,10 @@ TEST_F(EndpointsTest, SaveProjectTakesA64BitIdAndRefusesOneBelowOne)
         EXPECT_EQ(SaveProject_db(*t, sampleTribute(), projectId), c.saved);
         EXPECT_EQ(projectId, c.id);
         EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("|").toStdString();
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_TRUE(activityLog().contains("save_project2.php answered the project id " + c.replyId))
                 << activityLog().toStdString();
+        }
     }
 }
 
