@@ -16,6 +16,8 @@ packages=(
 )
 # The benchmarks compare against command-line tools of their own.
 [ "${1:-}" = --bench ] && packages+=(libvips-tools libjpeg-turbo-progs)
+# The README's pictures are the demo's, scaled down.
+[ "${1:-}" = --docs ] && packages+=(imagemagick)
 # The fuzzers need clang with its sanitizer and libFuzzer runtimes.
 [ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
 

@@ -4,6 +4,7 @@
 #include "support/program_folder.h"
 #include "support/refservice_fixture.h"
 #include "support/test_env.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,8 @@ TEST(ProgramRunTest, StartsOnTheServiceLogsInActsOnItsWordAndShowsEveryPage)
     environment.insert("VELLORA_DEMO_SCREENSHOTS", shots);
     environment.insert("VELLORA_DEMO_USER", "rose");
     environment.insert("VELLORA_DEMO_PASSWORD", rose.password);
-    environment.insert("SANE_CONFIG_DIR", VL_SOURCE_DIR "/scripts/demo-sane");  // the demo's scanner
+    // the demo's scanner
+    environment.insert("SANE_CONFIG_DIR", vl::test::sourceDir() + QStringLiteral("/scripts/demo-sane"));
     vellora.setProcessEnvironment(environment);
     vellora.setProcessChannelMode(QProcess::MergedChannels);
     vellora.start(app + "Vellora", {"VLTrayCalled_Burn"});
@@ -85,7 +87,7 @@ TEST(ProgramRunTest, TheAgentLogsAFailedStartInsteadOfAborting)
 {
     TestEnv env;
     const QString app = env.appDir();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VL_BIN_DIR "/VelloraAgent"), app + "VelloraAgent"));
+    ASSERT_TRUE(QFile::copy(vl::test::binDir() + QStringLiteral("/VelloraAgent"), app + "VelloraAgent"));
     QFile cfg(app + "install.cfg");
     ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
     cfg.write("[Install]\nupdateFtpPassword=vlp1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n");

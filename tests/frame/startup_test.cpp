@@ -9,6 +9,7 @@
 #include "frame/main_window.h"
 #include "base/settings_store.h"
 #include "platform/instance_lock.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -165,7 +166,7 @@ struct SecondInstanceTest : StartupTest {
     {
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(VL_BIN_DIR "/Vellora"), arguments);
+        second.start(vl::test::binDir() + QStringLiteral("/Vellora"), arguments);
         EXPECT_TRUE(second.waitForStarted(10000));
         // Our event loop keeps running so the posted message is received.
         EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));

@@ -14,6 +14,7 @@
 #include "platform/instance_lock.h"
 #include "platform/program_names.h"
 #include "platform/still_image.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ struct RegistrationTest : ::testing::Test {
     static void runHook()
     {
         QProcess hook;
-        hook.start(QStringLiteral(VL_BIN_DIR "/") + program_names::kHook, {});
+        hook.start(vl::test::binDir() + QStringLiteral("/") + program_names::kHook, {});
         ASSERT_TRUE(hook.waitForFinished(10000));
         EXPECT_EQ(hook.exitCode(), 0);
     }
@@ -100,7 +101,8 @@ TEST_F(RegistrationTest, TheButtonDaemonsCommandLineStartsAScanOnTheRunningProgr
 {
     // The main program installed in a folder with blanks, running and showing its scan page.
     const QString folder = programFolder("Vellora Suite");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VL_BIN_DIR "/") + program_names::kMain, folder + program_names::kMain));
+    ASSERT_TRUE(
+        QFile::copy(vl::test::binDir() + QStringLiteral("/") + program_names::kMain, folder + program_names::kMain));
     InstanceLock lock(QLatin1String(program_names::kMain));
     ASSERT_FALSE(lock.alreadyExisted());
     recordShell(*t);

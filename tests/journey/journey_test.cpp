@@ -14,6 +14,7 @@
 #include "support/refservice_fixture.h"
 #include "support/test_env.h"
 #include "support/virtual_display.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,11 +110,12 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
 
     // The production service's turn: the tour runs this with the submitted project's id.
     const QString producer = env.root() + "producer";
-    writeFile(producer, "#!/bin/sh\nexec '" VL_BIN_DIR "/vellora-refservice' complete --data '" + service.dataDir().toUtf8()
+    writeFile(producer, "#!/bin/sh\nexec '" + vl::test::binDir().toUtf8() + "/vellora-refservice' complete --data '"
+                            + service.dataDir().toUtf8()
                             + "' --user " + home.user.toUtf8() + " --project \"$1\" --dvd-last\n");
     QFile::setPermissions(producer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The burner and the desktop's document opener are stand-ins that record their calls.
-    const QString standins = QStringLiteral(VL_SOURCE_DIR "/scripts/standins");
+    const QString standins = vl::test::sourceDir() + QStringLiteral("/scripts/standins");
     const QString calls = env.root() + "standin-calls.txt";
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -126,7 +128,7 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
     environment.insert("VELLORA_DEMO_BURNER", standins + "/burner");
     environment.insert("VELLORA_STANDIN_RECORD", calls);
     environment.insert("PATH", standins + ":" + environment.value("PATH"));
-    environment.insert("SANE_CONFIG_DIR", VL_SOURCE_DIR "/scripts/demo-sane");
+    environment.insert("SANE_CONFIG_DIR", vl::test::sourceDir() + QStringLiteral("/scripts/demo-sane"));
     QProcess vellora;
     vellora.setProcessEnvironment(environment);
     vellora.setProcessChannelMode(QProcess::MergedChannels);

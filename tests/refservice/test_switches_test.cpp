@@ -2,6 +2,7 @@
 // added.
 
 #include "service_test_base.h"
+#include "support/test_paths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,7 +103,7 @@ TEST_F(ServiceTest, AddAccountTakesItsPasswordsFromAFileOrItsArguments)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         QProcess addAccount;
-        addAccount.start(QStringLiteral(VL_BIN_DIR "/vellora-refservice"),
+        addAccount.start(vl::test::binDir() + QStringLiteral("/vellora-refservice"),
                          QStringList{"add-account", "--data", service.dataDir(), "--user", c.user, "--ftp-user", c.user} +
                              c.passwordOptions);
         ASSERT_TRUE(addAccount.waitForFinished(30000));

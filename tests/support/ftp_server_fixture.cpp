@@ -1,5 +1,7 @@
 #include "ftp_server_fixture.h"
 
+#include "support/test_paths.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,7 +28,8 @@ FtpServerFixture::FtpServerFixture()
 
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(VL_SOURCE_DIR "/refservice/ftp_server.py"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+        {vl::test::sourceDir() + QStringLiteral("/refservice/ftp_server.py"), QStringLiteral("--host"),
+         QStringLiteral("127.0.0.1"),
          QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--accounts"), accounts});
     if (!m_server.waitForStarted(kStartTimeoutMs)) {
         ADD_FAILURE() << "the FTP server did not start";

@@ -1,6 +1,7 @@
 #include "program_folder.h"
 
 #include "test_env.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@ namespace vl::test {
 
 QString makeProgramFolder(const TestEnv& env, const QStringList& programs, const QString& baseUrl)
 {
-    const QString bin = QStringLiteral(VL_BIN_DIR "/");
+    const QString bin = vl::test::binDir() + QStringLiteral("/");
     const QString app = env.appDir();
     QDir().mkpath(app + "artwork");
     for (const QString& program : programs) EXPECT_TRUE(QFile::copy(bin + program, app + program)) << program.toStdString();

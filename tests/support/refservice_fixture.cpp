@@ -1,5 +1,7 @@
 #include "refservice_fixture.h"
 
+#include "support/test_paths.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,7 @@ constexpr int kStopTimeoutMs = 10000;
 
 QString serviceBinary()
 {
-    return QStringLiteral(VL_BIN_DIR "/vellora-refservice");
+    return vl::test::binDir() + QStringLiteral("/vellora-refservice");
 }
 
 [[noreturn]] void fail(const QString& message)
@@ -60,7 +62,7 @@ QList<QPair<QString, QList<QPair<QString, QString>>>> readRequestRecord(const QS
 
 QString refServiceFtpScript()
 {
-    return QStringLiteral(VL_SOURCE_DIR "/refservice/ftp_server.py");
+    return vl::test::sourceDir() + QStringLiteral("/refservice/ftp_server.py");
 }
 
 RefAccount sampleAccount(const QString& user)
