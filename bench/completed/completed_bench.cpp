@@ -13,6 +13,7 @@
 #include "completed/download_page.h"
 #include "completed/local_file_list.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/unattended_dialogs.h"
 #include "gui/picture_store.h"
@@ -155,7 +156,8 @@ int main(int argc, char** argv)
     const QString url = QStringLiteral("ftp://%1/%2").arg(service.ftpAddress(), relative);
 
     PictureStore pictures(ctx.settings.AppDir);
-    TfMain window(ctx, pictures);
+    ProgramServices services(ctx);
+    TfMain window(ctx, pictures, services.scanner());
     DownloadPage& page = installDownloadPage(ctx, window, pictures);
     window.runRoutine(routine_names::kStartBurn);
     page.ConnectClick();

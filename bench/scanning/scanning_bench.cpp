@@ -1,10 +1,13 @@
 // Times a feeder batch of ten pages (200 × 200 mm, 300 dpi, colour, the test scanner's "Color pattern"),
 // side by side:
-//   a) the scan page's scan: page acquired → JPEG quality 100 4:4:4 → strip reload → selection,
+//   a) the scan page's scan: page acquired → JPEG quality 100 4:4:4 on the writers → tile → selection
+//      and preview, until the last page's file is written and shown,
 //   b) the least work that gives the same files: the scanner tool's batch to PNM, then the JPEG
 //      encoder at quality 100 without chroma subsampling on each page.
 // The scan page's side runs in a process of its own (so its peak memory is its own); the sides
-// alternate, several times; the medians and ranges are reported.
+// alternate, several times; the medians and ranges are reported. Each page's file is then compared byte
+// for byte with the same page (the tool's PNM) encoded by SaveBitmapAsJpeg in one piece, and with the
+// encoder tool's file.
 //
 //   vl_scanning_bench [--runs N]
 
@@ -13,11 +16,12 @@
 
 #include "artwork_writer.h"
 #include "base/app_context.h"
-#include "frame/admin_dialog.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "gui/unattended_dialogs.h"
+#include "imaging/jpeg_file.h"
 #include "imaging/scan_page.h"
 
 #include <QApplication>
@@ -79,20 +83,27 @@ int runScanOperation(const QString& work)
     ctx.settings.ScanDpi = kDpi;
 
     PictureStore pictures(ctx.executableDir);
-    TfMain main(ctx, pictures);
+    ProgramServices services(ctx);
+    TfMain main(ctx, pictures, services.scanner());
     ScanPage page(ctx, main, [&] { return project; });
-    installScanOperation(ctx, main, page, main.settingsDialog()->twain());
+    installScanOperation(ctx, main, page, services.scanner());
     main.show();
     main.showPage(page_names::kScan);
     page.prepareForProject(false);
 
-    twain::TwainComponent& twain = main.settingsDialog()->twain();
+    twain::TwainComponent& twain = services.scanner();
     if (!twain.LoadLibrary() || !twain.LoadSourceManager() || !twain.OpenSource(0)) return 1;
     twain.SetOneValue(0, twain::cap::FeederEnabled, twain::TwValue::ofInteger(twain::ItemType::Bool, 1));
 
+    auto* operation = main.findChild<ScanOperation*>(QStringLiteral("ScanOperation"));
     QEventLoop loop;
-    QObject::connect(&twain, &twain::TwainComponent::acquireFinished, &loop, &QEventLoop::quit);
+    bool acquired = false;
+    const auto quitWhenDone = [&] {
+        if (acquired && operation->pagesBeingWritten() == 0) loop.quit();
+    };
+    QObject::connect(&twain, &twain::TwainComponent::acquireFinished, &loop, [&] { acquired = true; quitWhenDone(); });
     QObject::connect(&twain, &twain::TwainComponent::acquireCancelled, &loop, &QEventLoop::quit);
+    QObject::connect(operation, &ScanOperation::pagesWritten, &loop, quitWhenDone);
     QElapsedTimer timer;
     timer.start();
     main.runRoutine(routine_names::kScanStart);
@@ -152,6 +163,26 @@ Sample runOurs(const QString& self, const QString& work)
     return s;
 }
 
+// Our files against the pages encoded in one piece by SaveBitmapAsJpeg, and against the encoder tool's.
+void compareFiles(const QString& work)
+{
+    const QString ours = work + "/Tributes/Bench/Scanned_Photos/";
+    const QString tools = work + "/pnm/";
+    int sameAsOneCall = 0, sameAsTool = 0, pages = 0;
+    for (const QString& pnm : QDir(tools).entryList({"page*.pnm"}, QDir::Files, QDir::Name)) {
+        ++pages;
+        const QString scan = ours + QStringLiteral("scan%1.jpg").arg(pages, 4, 10, QLatin1Char('0'));
+        QFile file(scan);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes == encodeBitmapAsJpeg(QImage(tools + pnm))) ++sameAsOneCall;
+        QFile tool(tools + QString(pnm).replace(".pnm", ".jpg"));
+        if (tool.open(QIODevice::ReadOnly) && tool.readAll() == bytes) ++sameAsTool;
+    }
+    std::printf("Files: %d of %d pages byte for byte as SaveBitmapAsJpeg writes them, %d of %d as the encoder tool's\n",
+                sameAsOneCall, pages, sameAsTool, pages);
+}
+
 struct Summary {
     double median, low, high;
 };
@@ -193,6 +224,7 @@ int main(int argc, char** argv)
         std::printf("run %d: scan operation %.3f s (%.0f MB peak, %d files)   tools %.3f s (%d files)\n", i + 1,
                     a.seconds, a.peakMb, a.files, b.seconds, b.files);
     }
+    compareFiles(work.path());
     const Summary a = summary(ours), b = summary(tools), peak = summary(oursPeak);
     std::printf("\n%-40s %8s %16s\n", "side", "median s", "range s");
     std::printf("%-40s %8.3f %7.3f – %6.3f\n", "a) scan operation (10 pages)", a.median, a.low, a.high);

@@ -12,6 +12,7 @@
 
 #include "base/app_context.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "gui/unattended_dialogs.h"
@@ -82,7 +83,8 @@ int main(int argc, char** argv)
     });
     ctx.httpClient = std::make_shared<vl::HttpClient>();
     vl::PictureStore pictures(appDir);
-    vl::TfMain window(ctx, pictures);
+    vl::ProgramServices services(ctx);
+    vl::TfMain window(ctx, pictures, services.scanner());
     vl::StorePages& store = vl::installStorePages(ctx, window);
     window.show();
 

@@ -14,8 +14,6 @@
 #include "scanning/scanner_windows.h"
 #include "scanning/scanning_group.h"
 #include "scanning/twain_component.h"
-#include "service/form_client.h"
-#include "service/http_client.h"
 #include "service/session_login.h"
 
 #include <QApplication>
@@ -68,7 +66,7 @@ QPushButton* bottomButton(const QString& text, const QString& name, int width, c
 
 } // namespace
 
-TfAdmin::TfAdmin(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
+TfAdmin::TfAdmin(AppContext& ctx, const PictureStore& pictures, twain::TwainComponent& scanner, QWidget* parent)
     : QDialog(parent, Qt::Tool), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("fAdmin"));
@@ -83,10 +81,6 @@ TfAdmin::TfAdmin(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
         "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; color: #2f4a6b; font-weight: bold; }"
         "QLineEdit, QComboBox { min-height: 18px; max-height: 20px; }"));
 
-    // The service clients live with the settings dialog, from start to end of the program.
-    if (!ctx.httpClient) ctx.httpClient = std::make_shared<HttpClient>();
-    if (!ctx.loginClient) ctx.loginClient = std::make_shared<FormClient>();
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 2, 8, 8);
     column->setSpacing(2);
@@ -98,7 +92,7 @@ TfAdmin::TfAdmin(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
     column->addStretch();
     column->addWidget(buildButtonRow(pictures));
     setFixedSize(kClientSize);
-    installScanning();
+    installScanning(scanner);
 }
 
 QWidget* TfAdmin::buildAdministratorGroup()
@@ -290,12 +284,10 @@ QWidget* TfAdmin::buildButtonRow(const PictureStore& pictures)
     return row;
 }
 
-void TfAdmin::installScanning()
+void TfAdmin::installScanning(twain::TwainComponent& scanner)
 {
-    m_twain = new twain::TwainComponent(twain::vlApplicationIdentity(m_ctx.install.makerName),
-                                        twain::TwainComponent::defaultLibraryFile(), this);
-    attachScannerWindows(m_ctx, *m_twain, parentWidget() ? parentWidget() : this);
-    m_scanning = new ScanningGroup(m_ctx, *m_twain, *this, decimalIntegerOf);
+    attachScannerWindows(m_ctx, scanner, parentWidget() ? parentWidget() : this);
+    m_scanning = new ScanningGroup(m_ctx, scanner, *this, decimalIntegerOf);
     scanningOpen = [this] { m_scanning->open(); };
     scanningCheck = [this] { m_scanning->check(); };
     scanningOk = [this] { m_scanning->ok(); };

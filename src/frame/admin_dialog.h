@@ -28,7 +28,8 @@ class TfAdmin final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfAdmin)
 public:
-    TfAdmin(AppContext& ctx, const PictureStore& pictures, QWidget* parent);
+    // A view over the settings and the program's scanner component; it owns neither.
+    TfAdmin(AppContext& ctx, const PictureStore& pictures, twain::TwainComponent& scanner, QWidget* parent);
 
     // Fills the controls from the settings and shows the dialog modally.
     void Open();
@@ -48,9 +49,6 @@ public:
     std::function<void()> scanningOpen;
     std::function<void()> scanningCheck;
     std::function<void()> scanningOk;
-    // The scanner component lives with the dialog, as long as the program runs; the scan page reaches
-    // it from here.
-    twain::TwainComponent& twain() const { return *m_twain; }
     ScanningGroup& scanningGroup() const { return *m_scanning; }
     // What OK of the bug report sends; set by the error capture.
     std::function<void(TfBugReport& report)> bugReportSender;
@@ -66,7 +64,7 @@ private:
     QWidget* buildSoundGroup();
     QWidget* buildAgentGroup();
     QWidget* buildButtonRow(const PictureStore& pictures);
-    void installScanning();
+    void installScanning(twain::TwainComponent& scanner);
     AdminFields fieldsFromControls() const;
     void showFields(const AdminFields& fields);
     void fillAudioDevices();
@@ -80,7 +78,6 @@ private:
     QCheckBox* m_autoDownload = nullptr;
     QCheckBox* m_launchAgent = nullptr;
     QComboBox* m_audioDevices = nullptr;
-    twain::TwainComponent* m_twain = nullptr;
     ScanningGroup* m_scanning = nullptr;
 };
 

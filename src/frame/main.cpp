@@ -16,7 +16,6 @@
 #include "platform/messenger.h"
 #include "platform/process_protection.h"
 #include "platform/program_names.h"
-#include "frame/admin_dialog.h"
 #include "projects/tribute_pages.h"
 #include "scanning/scan_operation.h"
 #include "projects/upload_page.h"
@@ -58,9 +57,9 @@ int run(GuardedApplication& app)
     }
 
     VelloraProgram program(ctx);
-    program.windowSetup.push_back([&ctx](TfMain& main) {
+    program.windowSetup.push_back([&ctx, &program](TfMain& main) {
         TributePages& pages = installTributePages(ctx, main);
-        installScanOperation(ctx, main, pages.scanPage(), main.settingsDialog()->twain());
+        installScanOperation(ctx, main, pages.scanPage(), program.services().scanner());
     });
     program.windowSetup.push_back([&ctx, &app](TfMain& main) {
         app.onUncaught = installErrorCapture(ctx, main);

@@ -68,7 +68,7 @@ const char* const kPageTitles[] = {
 
 } // namespace
 
-TfMain::TfMain(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
+TfMain::TfMain(AppContext& ctx, const PictureStore& pictures, twain::TwainComponent& scanner, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_pictures(pictures)
 {
     setObjectName(QStringLiteral("fMain"));
@@ -83,7 +83,7 @@ TfMain::TfMain(AppContext& ctx, const PictureStore& pictures, QWidget* parent)
     buildFooterButtons();
     buildStatusBar();
     installDefaultRoutines();
-    m_admin = new TfAdmin(ctx, pictures, this);
+    m_admin = new TfAdmin(ctx, pictures, scanner, this);
 
     // As the window is created: laid out, the Start page active, its footer showing.
     FormResize();

@@ -20,6 +20,10 @@ class ImageButton;
 class PictureStore;
 class TfAdmin;
 
+namespace twain {
+class TwainComponent;
+}
+
 // The main window: a fixed-size panel of header, page area and footer, centred on a background
 // picture, with one row of footer buttons per page and the status bar's three panels. Pages change
 // only by code: showPage() sets the active page and runs the page-change routine.
@@ -31,7 +35,8 @@ class TfMain final : public QWidget, public PageHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfMain)
 public:
-    TfMain(AppContext& ctx, const PictureStore& pictures, QWidget* parent = nullptr);
+    // `scanner`: the program's scanner component, which the settings dialog's Scanning group shows.
+    TfMain(AppContext& ctx, const PictureStore& pictures, twain::TwainComponent& scanner, QWidget* parent = nullptr);
     ~TfMain() override;
 
     // The page host.

@@ -39,7 +39,7 @@ void pause(int ms)
 
 } // namespace
 
-VelloraProgram::VelloraProgram(AppContext& ctx) : m_ctx(ctx), m_pictures(ctx.executableDir)
+VelloraProgram::VelloraProgram(AppContext& ctx) : m_ctx(ctx), m_services(ctx), m_pictures(ctx.executableDir)
 {
     splashSteps = {
         [this] { InitSettings(m_ctx); },
@@ -69,8 +69,8 @@ void VelloraProgram::start(const QStringList& arguments)
 
 void VelloraProgram::createWindows()
 {
-    m_main = std::make_unique<TfMain>(m_ctx, m_pictures);
-    installEventDelivery(m_ctx);  // the main client exists with the settings dialog
+    m_main = std::make_unique<TfMain>(m_ctx, m_pictures, m_services.scanner());
+    installEventDelivery(m_ctx);
     m_messenger.listen(window_classes::kMainWindow, QLatin1String(program_names::kMain),
                        [this](const QString& message) { m_main->MainWindowProc(message); });
     m_sounds = new WavePlayers(m_main.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/picture_store.h"
+#include "frame/program_services.h"
 #include "frame/start_request.h"
 
 #include "platform/messenger.h"
@@ -38,6 +39,7 @@ public:
     std::vector<std::function<void(TfMain&)>> windowSetup;
 
     TfMain& mainWindow() { return *m_main; }
+    ProgramServices& services() { return m_services; }
     StartRequest startRequest() const { return m_startRequest; }
     const PictureStore& pictures() const { return m_pictures; }
 
@@ -48,6 +50,7 @@ private:
     void actOnStartRequest();
 
     AppContext& m_ctx;
+    ProgramServices m_services;  // before the windows that use them
     PictureStore m_pictures;
     std::unique_ptr<TfMain> m_main;
     Messenger m_messenger;

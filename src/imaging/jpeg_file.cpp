@@ -227,6 +227,8 @@ bool pictureFileTooLarge(qint64 bytes)
     return limitMb > 0 && bytes > qint64(limitMb) * 1024 * 1024;
 }
 
+QByteArray encodeBitmapAsJpeg(const QImage& bitmap, const QByteArray& comment) { return encodeJpeg(bitmap, comment); }
+
 bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path, const QByteArray& comment)
 {
     const QByteArray bytes = encodeJpeg(bitmap, comment);

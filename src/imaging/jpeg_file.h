@@ -12,6 +12,9 @@ namespace vl {
 // the file as a comment segment. Throws VlError when encoding or writing fails.
 bool SaveBitmapAsJpeg(const QImage& bitmap, const QString& path, const QByteArray& comment = {});
 
+// The bytes SaveBitmapAsJpeg writes, for a caller that writes them itself. Throws VlError.
+QByteArray encodeBitmapAsJpeg(const QImage& bitmap, const QByteArray& comment = {});
+
 // The first comment segment of a JPEG file, read from its header only; empty when there is none or
 // the file is no JPEG.
 QByteArray readJpegComment(const QString& path);

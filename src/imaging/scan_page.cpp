@@ -151,13 +151,21 @@ bool ScanPage::Select_Thumb_Scans(int index)
     const bool tileExists = index >= 0 && index < m_strip->tileCount();
     if (tileExists) {
         const QString path = scannedFolder() + m_strip->fileName(index);
-        const QImage picture = readPicture(path);
+        // Decoded no larger than the preview can show it (the whole window in full-window mode): a
+        // full page is many times the preview's pixels.
+        const QSize largest = m_preview->size().expandedTo(m_main.size()) * m_preview->devicePixelRatio();
+        const QImage picture = readPictureAtLeast(path, largest);
         if (picture.isNull()) throw VlError(QStringLiteral("\"%1\" cannot be shown as a picture").arg(path));
         m_preview->setPicture(picture);
     }
     m_strip->setSelected(tileExists ? index : -1);
     if (tileExists) m_strip->scrollToTile(index);
     return true;
+}
+
+bool ScanPage::showNewScan(const QString& fileName)
+{
+    return Select_Thumb_Scans(m_strip->addFile(fileName));
 }
 
 bool ScanPage::isFullWindow() const

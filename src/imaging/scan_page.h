@@ -42,6 +42,10 @@ public:
     // not showing. A scan that cannot be read as a picture raises VlError (the preview stays empty).
     bool Select_Thumb_Scans(int index);
 
+    // A scan file just written into the scanned folder: its tile joins the strip (no rebuild when it
+    // sorts last) and is selected, which shows it in the preview. False as Select_Thumb_Scans.
+    bool showNewScan(const QString& fileName);
+
     // The full-window toggle. From the button: switches mode. Without the button: back to normal mode
     // (nothing changes when already there). Either way the main window's layout runs.
     void toggleFullWindow(bool fromButton);

@@ -112,6 +112,9 @@ void ThumbStrip::buildMenu()
 void ThumbStrip::replaceContent()
 {
     m_tiles.clear();
+    m_nextX = 0;
+    m_nextY = 0;
+    m_extent = QSize();
     if (QWidget* old = takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -151,29 +154,49 @@ bool ThumbStrip::load()
     }
     ThumbnailBatch batch(std::move(jobs));
 
-    const int rowWidth = wrapWidth();
     QPixmap placeholder;
-    QSize extent;
-    int x = 0;
-    int y = 0;
     for (int n = 0; n < names.size(); ++n) {
-        if (rowWidth < x + ThumbTile::kSize.width() + kGap) {
-            x = 0;
-            y += ThumbTile::kSize.height() + kGap;
-        }
-        const QPoint at(x + kGap, y + kGap);
-        x = at.x() + ThumbTile::kSize.width();
-        extent = extent.expandedTo(QSize(x, at.y() + ThumbTile::kSize.height() + kGap));
-
-        // The content grows with its tiles, so that each repaint during the load shows those made so far.
-        if (m_content->size() != extent) m_content->resize(extent);
-
+        const QPoint at = placeNextTile();
         batch.waitFor(n);
         const bool built = buildTile(n, names[n], thumbnails[n], at, placeholder);
         if (built && attachments && repaintPage && n % kRepaintEvery == 0) repaintPage();
     }
     viewport()->update();
     return true;
+}
+
+QPoint ThumbStrip::placeNextTile()
+{
+    if (wrapWidth() < m_nextX + ThumbTile::kSize.width() + kGap) {
+        m_nextX = 0;
+        m_nextY += ThumbTile::kSize.height() + kGap;
+    }
+    const QPoint at(m_nextX + kGap, m_nextY + kGap);
+    m_nextX = at.x() + ThumbTile::kSize.width();
+    m_extent = m_extent.expandedTo(QSize(m_nextX, at.y() + ThumbTile::kSize.height() + kGap));
+    // The content grows with its tiles, so that each repaint during a load shows those made so far.
+    if (m_content->size() != m_extent) m_content->resize(m_extent);
+    return at;
+}
+
+int ThumbStrip::addFile(const QString& name)
+{
+    const QString dir = folder ? folder() : QString();
+    if (dir.isEmpty()) return -1;
+    // Only a name that sorts after every tile, in a strip that shows the rest of the folder, is a
+    // new last tile; anything else (a gap filled, a strip not loaded yet) rebuilds.
+    const QStringList names = stripFileNames(dir);
+    if (m_tiles.contains(nullptr) || names.size() != m_tiles.size() + 1 || names.constLast() != name) {
+        load();
+        return static_cast<int>(names.indexOf(name));
+    }
+    const QString thumbnail = vl::thumbnailName(dir, name);
+    const QString cacheFile = thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnail;
+    if (!thumbnailIsCurrent(dir + name, cacheFile)) makeThumbnail(dir + name, cacheFile);
+    QPixmap placeholder;
+    const int number = tileCount();
+    buildTile(number, name, thumbnail, placeNextTile(), placeholder);
+    return number;
 }
 
 bool ThumbStrip::buildTile(int number, const QString& name, const QString& thumbnail, const QPoint& at,

@@ -52,6 +52,11 @@ public:
     // Rebuilds the strip from the folder (Load_Thumb_Attaches / Load_Thumb_Scans).
     bool load();
 
+    // Shows a file that was just written to the folder without rebuilding the strip: a name that sorts
+    // after every tile gets a new last tile, any other name a rebuild. The tile's index; -1 when the
+    // strip shows no folder.
+    int addFile(const QString& name);
+
     int tileCount() const;
     QString fileName(int index) const;       // the tile's caption: the file's name in the folder
     QString thumbnailName(int index) const;  // its cache file's name, empty for the "unknow.ico" picture
@@ -77,6 +82,8 @@ private:
     void buildMenu();
     void replaceContent();
     int wrapWidth() const;
+    // The place of the next tile (Placement: rows of tiles 4 apart), growing the content to hold it.
+    QPoint placeNextTile();
     // Builds tile `number` at `at`, showing its cached thumbnail or else `placeholder` (loaded on first
     // use). False when the build failed.
     bool buildTile(int number, const QString& name, const QString& thumbnail, const QPoint& at, QPixmap& placeholder);
@@ -95,6 +102,9 @@ private:
     QPalette m_selectedLook;
     // Tiles by number; a tile whose build failed in the attachments strip leaves an empty slot.
     QVector<ThumbTile*> m_tiles;
+    int m_nextX = 0;  // the running placement values, after the last tile
+    int m_nextY = 0;
+    QSize m_extent;
     // The release that ends a double-click is not one more click.
     bool m_doubleClicked = false;
 };

@@ -45,18 +45,18 @@ QImage readWithQt(const QString& path, QSize scaledTo)
     return reader.read();
 }
 
-// JPEG files go through libjpeg (whatever their extension), everything else through Qt's readers.
-QImage decodePicture(const QString& path, QSize thumbnailSize)
+// JPEG files go through libjpeg (whatever their extension), at least `jpegAtLeast` large; everything
+// else through Qt's readers, at `otherSize` when it is valid.
+QImage decodePicture(const QString& path, QSize jpegAtLeast, QSize otherSize)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     if (looksLikeJpeg(file.peek(3))) {
         if (pictureFileTooLarge(file.size())) return {};
-        const QSize atLeast = thumbnailSize.isValid() ? thumbnailSize : QSize(kMaxPictureSide, kMaxPictureSide);
-        return decodeJpegScaled(file.readAll(), atLeast);
+        return decodeJpegScaled(file.readAll(), jpegAtLeast.isValid() ? jpegAtLeast : QSize(kMaxPictureSide, kMaxPictureSide));
     }
     file.close();
-    return readWithQt(path, thumbnailSize);
+    return readWithQt(path, otherSize);
 }
 
 } // namespace
@@ -88,14 +88,15 @@ bool thumbnailIsCurrent(const QString& picturePath, const QString& cacheFile)
     return !record.isEmpty() && readJpegComment(cacheFile) == record;
 }
 
-QImage readPicture(const QString& path) { return decodePicture(path, {}); }
+QImage readPicture(const QString& path) { return decodePicture(path, {}, {}); }
 
-bool makeThumbnail(const QString& picturePath, const QString& cacheFile)
+QImage readPictureAtLeast(const QString& path, QSize atLeast) { return decodePicture(path, atLeast, {}); }
+
+namespace {
+
+bool saveThumbnail(const QImage& picture, const QByteArray& record, const QString& cacheFile)
 {
-    // Taken before decoding: a file that changes meanwhile gets a new thumbnail next time.
-    const QByteArray record = sourceRecord(picturePath);
     const QSize side(kThumbnailSide, kThumbnailSide);
-    const QImage picture = decodePicture(picturePath, side);
     const QImage thumbnail = picture.isNull() || picture.size() == side
                                  ? picture
                                  : picture.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -108,6 +109,21 @@ bool makeThumbnail(const QString& picturePath, const QString& cacheFile)
     }
     QFile::remove(cacheFile);  // a thumbnail of what the file was before must not stay
     return false;
+}
+
+} // namespace
+
+bool makeThumbnail(const QString& picturePath, const QString& cacheFile)
+{
+    // Taken before decoding: a file that changes meanwhile gets a new thumbnail next time.
+    const QByteArray record = sourceRecord(picturePath);
+    const QSize side(kThumbnailSide, kThumbnailSide);
+    return saveThumbnail(decodePicture(picturePath, side, side), record, cacheFile);
+}
+
+bool makeThumbnailOf(const QImage& picture, const QString& picturePath, const QString& cacheFile)
+{
+    return saveThumbnail(picture, sourceRecord(picturePath), cacheFile);
 }
 
 } // namespace vl

@@ -28,10 +28,16 @@ bool thumbnailIsCurrent(const QString& picturePath, const QString& cacheFile);
 // through Qt's readers. A null image when the file cannot be read as a picture.
 QImage readPicture(const QString& path);
 
+// The same, decoded only as large as needed to fill `atLeast` with the aspect ratio kept: a JPEG file
+// at the smallest DCT scale that still covers it, other formats at full size.
+QImage readPictureAtLeast(const QString& path, QSize atLeast);
+
 // Makes the thumbnail of `picturePath`: the picture drawn stretched into 35 × 35 (aspect not kept),
 // saved at quality 100 to `cacheFile` with a record of its source (see thumbnailIsCurrent). JPEG
 // files are decoded at a reduced DCT scale. False, leaving no cache file (an older one is removed),
 // when the picture cannot be read or the thumbnail cannot be written.
 bool makeThumbnail(const QString& picturePath, const QString& cacheFile);
+// The same from the picture the file was just written from, which saves decoding the file again.
+bool makeThumbnailOf(const QImage& picture, const QString& picturePath, const QString& cacheFile);
 
 } // namespace vl

@@ -26,4 +26,7 @@ void replaceFileAtomically(const QString& path, const QByteArray& content, mode_
 // Throws VlError when the folder cannot be written.
 bool createFileIfAbsent(const QString& path, const QByteArray& content, mode_t mode);
 
+// Makes the names in `folder` (a rename into it) durable; false when the folder cannot be synced.
+bool syncFolder(const QString& folder);
+
 } // namespace vl

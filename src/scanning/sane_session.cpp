@@ -1,9 +1,10 @@
 #include "scanning/sane_session.h"
 
+#include "scanning/sane_translation.h"
 #include "scanning/scanned_page.h"
 #include "scanning/scanner_thread.h"
 
-#include <sane/sane.h>
+#include "base/protocol_log.h"
 
 #include <QElapsedTimer>
 #include <QLibrary>
@@ -16,15 +17,18 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace vl::scanning {
 
 namespace {
 
-constexpr int kPagesWaitingAtMost = 2;
+// Two pages being written while the device reads a third.
+constexpr int kPagesWaitingAtMost = 3;
 constexpr SANE_Int kReadChunk = 1 << 20;
 constexpr qsizetype kUnknownLengthStart = 4 << 20;
 constexpr int kProgressEveryMs = 100;
+const QString kLogSource = QStringLiteral("SANE");
 
 // The library's entry points, looked up when it is loaded.
 struct SaneApi {
@@ -54,126 +58,60 @@ struct SaneApi {
     }
 };
 
-ScanStatus statusOf(SANE_Status status)
-{
-    switch (status) {
-    case SANE_STATUS_GOOD: return ScanStatus::Good;
-    case SANE_STATUS_UNSUPPORTED: return ScanStatus::Unsupported;
-    case SANE_STATUS_CANCELLED: return ScanStatus::Cancelled;
-    case SANE_STATUS_DEVICE_BUSY: return ScanStatus::DeviceBusy;
-    case SANE_STATUS_INVAL: return ScanStatus::Invalid;
-    case SANE_STATUS_EOF: return ScanStatus::EndOfFile;
-    case SANE_STATUS_JAMMED: return ScanStatus::Jammed;
-    case SANE_STATUS_NO_DOCS: return ScanStatus::NoDocuments;
-    case SANE_STATUS_COVER_OPEN: return ScanStatus::CoverOpen;
-    case SANE_STATUS_IO_ERROR: return ScanStatus::IoError;
-    case SANE_STATUS_NO_MEM: return ScanStatus::NoMemory;
-    case SANE_STATUS_ACCESS_DENIED: return ScanStatus::AccessDenied;
-    default: return ScanStatus::Other;
-    }
-}
-
-QString text(SANE_String_Const s) { return s ? QString::fromUtf8(s) : QString(); }
-
-OptionDescriptor::Kind kindOf(SANE_Value_Type type)
-{
-    switch (type) {
-    case SANE_TYPE_BOOL: return OptionDescriptor::Kind::Bool;
-    case SANE_TYPE_INT: return OptionDescriptor::Kind::Int;
-    case SANE_TYPE_FIXED: return OptionDescriptor::Kind::Fixed;
-    case SANE_TYPE_STRING: return OptionDescriptor::Kind::String;
-    case SANE_TYPE_BUTTON: return OptionDescriptor::Kind::Button;
-    default: return OptionDescriptor::Kind::Group;
-    }
-}
-
-OptionDescriptor::Unit unitOf(SANE_Unit unit)
-{
-    switch (unit) {
-    case SANE_UNIT_PIXEL: return OptionDescriptor::Unit::Pixel;
-    case SANE_UNIT_BIT: return OptionDescriptor::Unit::Bit;
-    case SANE_UNIT_MM: return OptionDescriptor::Unit::Mm;
-    case SANE_UNIT_DPI: return OptionDescriptor::Unit::Dpi;
-    case SANE_UNIT_PERCENT: return OptionDescriptor::Unit::Percent;
-    case SANE_UNIT_MICROSECOND: return OptionDescriptor::Unit::Microsecond;
-    default: return OptionDescriptor::Unit::None;
-    }
-}
-
-double numberOf(SANE_Word word, OptionDescriptor::Kind kind)
-{
-    return kind == OptionDescriptor::Kind::Fixed ? SANE_UNFIX(word) : double(word);
-}
-
-SANE_Word wordOf(double number, OptionDescriptor::Kind kind)
-{
-    return kind == OptionDescriptor::Kind::Fixed ? SANE_FIX(number) : SANE_Word(std::lround(number));
-}
-
-OptionDescriptor descriptorOf(int index, const SANE_Option_Descriptor* d)
-{
-    OptionDescriptor o;
-    o.index = index;
-    if (!d) return o;
-    o.name = d->name ? QByteArray(d->name) : QByteArray();
-    o.title = text(d->title);
-    o.description = text(d->desc);
-    o.kind = kindOf(d->type);
-    o.unit = unitOf(d->unit);
-    o.size = d->size;
-    o.count = o.isNumber() ? std::max<int>(1, d->size / int(sizeof(SANE_Word))) : 1;
-    o.active = SANE_OPTION_IS_ACTIVE(d->cap);
-    o.settable = SANE_OPTION_IS_SETTABLE(d->cap) && index > 0;
-    o.readable = (d->cap & SANE_CAP_SOFT_DETECT) != 0;
-    o.advanced = (d->cap & SANE_CAP_ADVANCED) != 0;
-    switch (d->constraint_type) {
-    case SANE_CONSTRAINT_RANGE:
-        if (d->constraint.range) {
-            o.constraint = OptionDescriptor::Constraint::Range;
-            o.min = numberOf(d->constraint.range->min, o.kind);
-            o.max = numberOf(d->constraint.range->max, o.kind);
-            o.quant = numberOf(d->constraint.range->quant, o.kind);
-        }
-        break;
-    case SANE_CONSTRAINT_WORD_LIST:
-        if (d->constraint.word_list) {
-            o.constraint = OptionDescriptor::Constraint::WordList;
-            for (SANE_Int i = 1; i <= d->constraint.word_list[0]; ++i)
-                o.words << numberOf(d->constraint.word_list[i], o.kind);
-        }
-        break;
-    case SANE_CONSTRAINT_STRING_LIST:
-        if (d->constraint.string_list) {
-            o.constraint = OptionDescriptor::Constraint::StringList;
-            for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s) o.strings << text(*s);
-        }
-        break;
-    default: break;
-    }
-    return o;
-}
-
-FrameLayout layoutOf(const SANE_Parameters& p)
-{
-    FrameLayout f;
-    switch (p.format) {
-    case SANE_FRAME_GRAY: f.format = FrameLayout::Format::Gray; break;
-    case SANE_FRAME_RGB: f.format = FrameLayout::Format::Rgb; break;
-    case SANE_FRAME_RED: f.format = FrameLayout::Format::Red; break;
-    case SANE_FRAME_GREEN: f.format = FrameLayout::Format::Green; break;
-    case SANE_FRAME_BLUE: f.format = FrameLayout::Format::Blue; break;
-    default: f.format = FrameLayout::Format::Other; break;
-    }
-    f.lastFrame = p.last_frame != SANE_FALSE;
-    f.bytesPerLine = p.bytes_per_line;
-    f.pixelsPerLine = p.pixels_per_line;
-    f.lines = p.lines;
-    f.depth = p.depth;
-    return f;
-}
-
 // Lives on the window's thread: the worker's results are queued to it.
 class Courier final : public QObject {};
+
+// One batch's pages that were handed to the window and are still held there, and the request to stop.
+// Shared with the holds of its pages, which may outlive the batch.
+struct PageFlow {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waiting = 0;
+    std::atomic_bool stop{false};
+
+    void add()
+    {
+        std::lock_guard lock(mutex);
+        ++waiting;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            --waiting;
+        }
+        changed.notify_all();
+    }
+    // Set under the mutex: the batch may be between testing the flag and waiting.
+    void requestStop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+    }
+    // Both wait until their condition holds or a stop comes; true when stopped.
+    bool waitForRoom(int atMost)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return waiting < atMost || stop; });
+        return stop;
+    }
+    bool pause(std::chrono::milliseconds length)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, length, [&] { return bool(stop); });
+        return stop;
+    }
+};
+
+QString numbersText(const OptionValue& value)
+{
+    QStringList numbers;
+    for (double n : value.numbers) numbers << QString::number(n);
+    return numbers.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -182,8 +120,8 @@ struct SaneSession::Private {
         SANE_Handle handle = nullptr;
         QByteArray name;
     };
-    // How one page's reading ended.
-    enum class Read { Done, Stopped, Failed };
+    // How one frame's reading ended.
+    enum class Read { Done, Stopped, Failed, FeederEmpty };
 
     QString libraryFile;
     QLibrary library;
@@ -194,14 +132,22 @@ struct SaneSession::Private {
 
     std::map<int, OpenDevice> devices;  // scanner thread
     int nextHandle = 1;                 // scanner thread
+    BusyRetry busyRetry;                // window thread; copied into each batch
 
-    // The running batch. Its id and flag belong to the window thread; events of an older id are dropped.
+    // The running batch. Its id, flag and flow belong to the window thread; events of an older id are
+    // dropped.
     int batchId = 0;
     bool batchRunning = false;
-    std::atomic_bool stop{false};
-    std::mutex flowMutex;
-    std::condition_variable flow;
-    int pagesWaiting = 0;
+    std::shared_ptr<PageFlow> flow;
+
+    // The handle a batch is using, so that a stop can cancel it from the window's thread. Set and
+    // cleared by the batch under the mutex, so a cancel never reaches a handle that was closed.
+    std::mutex runningMutex;
+    SANE_Handle running = nullptr;
+    QByteArray runningName;
+
+    std::mutex logMutex;
+    std::shared_ptr<ProtocolLog> protocolLog;
 
     Courier courier;
     ScannerThread thread;  // declared last: ends first, before what its jobs use goes away
@@ -211,33 +157,53 @@ struct SaneSession::Private {
         const auto it = devices.find(id);
         return it == devices.end() ? nullptr : it->second.handle;
     }
+    QByteArray nameOf(int id) const
+    {
+        const auto it = devices.find(id);
+        return it == devices.end() ? QByteArray() : it->second.name;
+    }
 
-    DeviceOptions readOptions(SANE_Handle h);
-    void runBatch(int id, int handle, int pageLimit, std::shared_ptr<BatchHandlers> handlers, QPointer<QObject> target);
-    Read readFrame(SANE_Handle h, const SANE_Parameters& p, int frame, QByteArray& raw, SANE_Status& status,
-                   const std::function<void(int)>& progress);
+    // Writes "call(arguments): STATUS[, detail]" to the protocol log; returns the status.
+    SANE_Status note(const char* call, const QString& arguments, SANE_Status status, const QString& detail = {})
+    {
+        std::shared_ptr<ProtocolLog> log;
+        {
+            std::lock_guard lock(logMutex);
+            log = protocolLog;
+        }
+        if (log && log->enabled()) {
+            QString line = QStringLiteral("%1(%2): %3").arg(QLatin1String(call), arguments, QLatin1String(sane::statusName(status)));
+            if (!detail.isEmpty()) line += QStringLiteral(", ") + detail;
+            log->write(kLogSource, line);
+        }
+        return status;
+    }
+    void cancel(SANE_Handle h, const QByteArray& device, const char* why)
+    {
+        api.cancel(h);
+        note("sane_cancel", QString::fromUtf8(device), SANE_STATUS_GOOD, QLatin1String(why));
+    }
+
+    QVector<DeviceInfo> listDevices(ScanStatus& status);
+    DeviceOptions readOptions(SANE_Handle h, const QByteArray& device);
+    // Window thread: asks the batch to end and cancels its handle, since a read may be blocked in a
+    // device that sends nothing; the cancel makes it return.
+    void stopRunningBatch()
+    {
+        if (flow) flow->requestStop();
+        std::lock_guard lock(runningMutex);
+        if (running) cancel(running, runningName, "from the stopping thread");
+    }
+    void runBatch(int id, int handle, int pageLimit, BusyRetry retry, std::shared_ptr<PageFlow> pages,
+                  std::shared_ptr<BatchHandlers> handlers, QPointer<QObject> target);
+    SANE_Status startPage(SANE_Handle h, const QByteArray& device, const BusyRetry& retry, PageFlow& pages);
+    Read readFrame(SANE_Handle h, const QByteArray& device, const SANE_Parameters& p, int frame, PageFlow& pages,
+                   QByteArray& raw, SANE_Status& status, const std::function<void(int)>& progress);
     void toWindow(int id, std::function<void()> work)
     {
         QMetaObject::invokeMethod(&courier, [this, id, work = std::move(work)] {
             if (batchId == id) work();
         }, Qt::QueuedConnection);
-    }
-    void pageHandled()
-    {
-        {
-            std::lock_guard lock(flowMutex);
-            --pagesWaiting;
-        }
-        flow.notify_all();
-    }
-    // Set under the mutex: the batch may be between testing the flag and waiting for the next page.
-    void stopRunningBatch()
-    {
-        {
-            std::lock_guard lock(flowMutex);
-            stop = true;
-        }
-        flow.notify_all();
     }
 };
 
@@ -254,11 +220,23 @@ SaneSession::~SaneSession()
     if (d->initAsked) {
         d->thread.call([this] {
             if (d->initStatus != SANE_STATUS_GOOD) return;
-            for (auto& [id, device] : d->devices) d->api.close(device.handle);
+            for (auto& [id, device] : d->devices) {
+                d->api.close(device.handle);
+                d->note("sane_close", QString::fromUtf8(device.name), SANE_STATUS_GOOD);
+            }
             d->devices.clear();
             d->api.exit();
+            d->note("sane_exit", QString(), SANE_STATUS_GOOD);
         }, ScannerThread::Wait::Blocking);
     }
+}
+
+void SaneSession::setBusyRetry(BusyRetry retry) { d->busyRetry = retry; }
+
+void SaneSession::setProtocolLog(std::shared_ptr<ProtocolLog> log)
+{
+    std::lock_guard lock(d->logMutex);
+    d->protocolLog = std::move(log);
 }
 
 ScanStatus SaneSession::init()
@@ -270,12 +248,17 @@ ScanStatus SaneSession::init()
         d->library.setLoadHints(QLibrary::PreventUnloadHint);
         if (!d->library.load() || !d->api.resolve(d->library)) {
             d->initResult = ScanStatus::NotLoaded;
+            d->note("load", d->libraryFile, SANE_STATUS_INVAL, d->library.errorString());
             return *d->initResult;
         }
         d->initAsked = true;
         d->thread.post([this] {
             SANE_Int version = 0;
-            d->initStatus = d->api.init(&version, nullptr);
+            d->initStatus = d->note("sane_init", QString(), d->api.init(&version, nullptr),
+                                    QStringLiteral("version %1.%2.%3")
+                                        .arg(SANE_VERSION_MAJOR(version))
+                                        .arg(SANE_VERSION_MINOR(version))
+                                        .arg(SANE_VERSION_BUILD(version)));
         });
     }
     // A caller that comes in while the first one waits (from the event loop that wait keeps running)
@@ -287,26 +270,26 @@ ScanStatus SaneSession::init()
 
 bool SaneSession::initialised() const { return d->initResult == ScanStatus::Good; }
 
-namespace {
-
-QVector<DeviceInfo> listDevices(const SaneApi& api, ScanStatus& status)
+QVector<DeviceInfo> SaneSession::Private::listDevices(ScanStatus& status)
 {
     QVector<DeviceInfo> found;
     const SANE_Device** list = nullptr;
-    status = statusOf(api.getDevices(&list, SANE_FALSE));
-    if (status != ScanStatus::Good || !list) return found;
-    for (const SANE_Device** device = list; *device; ++device)
-        found.push_back({QByteArray((*device)->name), text((*device)->vendor), text((*device)->model), text((*device)->type)});
+    const SANE_Status got = api.getDevices(&list, SANE_FALSE);
+    status = sane::statusOf(got);
+    const auto text = [](SANE_String_Const s) { return s ? QString::fromUtf8(s) : QString(); };
+    if (status == ScanStatus::Good && list) {
+        for (const SANE_Device** device = list; *device; ++device)
+            found.push_back({QByteArray((*device)->name), text((*device)->vendor), text((*device)->model), text((*device)->type)});
+    }
+    note("sane_get_devices", QString(), got, QStringLiteral("%1 found").arg(found.size()));
     return found;
 }
-
-} // namespace
 
 QVector<DeviceInfo> SaneSession::devices(ScanStatus* status)
 {
     ScanStatus result = ScanStatus::NotLoaded;
     QVector<DeviceInfo> found;
-    if (initialised()) d->thread.call([&] { found = listDevices(d->api, result); });
+    if (initialised()) d->thread.call([&] { found = d->listDevices(result); });
     if (status) *status = result;
     return found;
 }
@@ -320,7 +303,7 @@ void SaneSession::devicesAsync(QObject* receiver, std::function<void(const QVect
     }
     d->thread.post([this, target, done] {
         ScanStatus status = ScanStatus::Good;
-        QVector<DeviceInfo> found = listDevices(d->api, status);
+        QVector<DeviceInfo> found = d->listDevices(status);
         QMetaObject::invokeMethod(&d->courier, [target, done, found] { if (target) done(found); },
                                   Qt::QueuedConnection);
     });
@@ -333,7 +316,7 @@ int SaneSession::open(const QByteArray& deviceName, ScanStatus* status)
     if (initialised()) {
         d->thread.call([&] {
             SANE_Handle handle = nullptr;
-            result = statusOf(d->api.open(deviceName.constData(), &handle));
+            result = sane::statusOf(d->note("sane_open", QString::fromUtf8(deviceName), d->api.open(deviceName.constData(), &handle)));
             if (result == ScanStatus::Good && handle) {
                 id = d->nextHandle++;
                 d->devices[id] = {handle, deviceName};
@@ -351,34 +334,38 @@ void SaneSession::close(int handle)
         const auto it = d->devices.find(handle);
         if (it == d->devices.end()) return;
         d->api.close(it->second.handle);
+        d->note("sane_close", QString::fromUtf8(it->second.name), SANE_STATUS_GOOD);
         d->devices.erase(it);
     });
 }
 
-DeviceOptions SaneSession::Private::readOptions(SANE_Handle h)
+DeviceOptions SaneSession::Private::readOptions(SANE_Handle h, const QByteArray& device)
 {
     DeviceOptions options;
     SANE_Int count = 0;
-    if (api.controlOption(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return options;
+    const SANE_Status counted = api.controlOption(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr);
+    if (counted != SANE_STATUS_GOOD) {
+        note("sane_control_option", QString::fromUtf8(device) + QStringLiteral(", option count"), counted);
+        return options;
+    }
+    int unread = 0;
     for (int i = 0; i < count; ++i) {
         const SANE_Option_Descriptor* raw = api.optionDescriptor(h, i);
-        OptionDescriptor option = descriptorOf(i, raw);
+        OptionDescriptor option = sane::descriptorOf(i, raw);
         OptionValue value;
         if (raw && option.active && option.readable && option.size > 0 &&
             option.kind != OptionDescriptor::Kind::Button && option.kind != OptionDescriptor::Kind::Group) {
-            QByteArray buffer(option.size + 1, '\0');
-            if (api.controlOption(h, i, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) == SANE_STATUS_GOOD) {
-                if (option.kind == OptionDescriptor::Kind::String) {
-                    value.text = QString::fromUtf8(buffer.constData());
-                } else {
-                    const auto* words = reinterpret_cast<const SANE_Word*>(buffer.constData());
-                    for (int w = 0; w < option.count; ++w) value.numbers << numberOf(words[w], option.kind);
-                }
-            }
+            QByteArray buffer(sane::valueBufferSize(option), '\0');
+            if (api.controlOption(h, i, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) == SANE_STATUS_GOOD)
+                value = sane::valueOf(option, buffer);
+            else
+                ++unread;
         }
         options.descriptors.push_back(option);
         options.values.push_back(value);
     }
+    note("sane_control_option", QString::fromUtf8(device) + QStringLiteral(", get every option"), SANE_STATUS_GOOD,
+         QStringLiteral("%1 options, %2 unreadable").arg(count).arg(unread));
     return options;
 }
 
@@ -387,7 +374,7 @@ DeviceOptions SaneSession::options(int handle)
     DeviceOptions options;
     if (!initialised()) return options;
     d->thread.call([&] {
-        if (SANE_Handle h = d->handleOf(handle)) options = d->readOptions(h);
+        if (SANE_Handle h = d->handleOf(handle)) options = d->readOptions(h, d->nameOf(handle));
     });
     return options;
 }
@@ -403,19 +390,15 @@ ScanStatus SaneSession::setOption(int handle, int optionIndex, const OptionValue
             result = ScanStatus::Invalid;
             return;
         }
-        const OptionDescriptor option = descriptorOf(optionIndex, raw);
-        QByteArray buffer(std::max(option.size, 0) + 1, '\0');
-        if (option.kind == OptionDescriptor::Kind::String) {
-            const QByteArray utf8 = value.text.toUtf8().left(std::max(option.size - 1, 0));
-            std::copy(utf8.begin(), utf8.end(), buffer.begin());
-        } else if (option.kind != OptionDescriptor::Kind::Button) {
-            auto* words = reinterpret_cast<SANE_Word*>(buffer.data());
-            for (int w = 0; w < option.count; ++w)
-                words[w] = wordOf(w < value.numbers.size() ? value.numbers[w] : value.number(), option.kind);
-        }
+        const OptionDescriptor option = sane::descriptorOf(optionIndex, raw);
+        QByteArray buffer = sane::bufferOf(option, value);
         SANE_Int info = 0;
         void* data = option.kind == OptionDescriptor::Kind::Button ? nullptr : buffer.data();
-        result = statusOf(d->api.controlOption(h, optionIndex, SANE_ACTION_SET_VALUE, data, &info));
+        const QString arguments = QStringLiteral("%1, set %2 = %3")
+                                      .arg(QString::fromUtf8(d->nameOf(handle)), QString::fromUtf8(option.name),
+                                           option.kind == OptionDescriptor::Kind::String ? value.text : numbersText(value));
+        result = sane::statusOf(d->note("sane_control_option", arguments,
+                                        d->api.controlOption(h, optionIndex, SANE_ACTION_SET_VALUE, data, &info)));
     });
     return result;
 }
@@ -423,16 +406,14 @@ ScanStatus SaneSession::setOption(int handle, int optionIndex, const OptionValue
 bool SaneSession::startBatch(int handle, int pageLimit, QObject* receiver, BatchHandlers handlers)
 {
     if (!initialised() || d->batchRunning) return false;
-    {
-        std::lock_guard lock(d->flowMutex);
-        d->stop = false;
-        d->pagesWaiting = 0;
-    }
+    d->flow = std::make_shared<PageFlow>();
     const int id = ++d->batchId;
     d->batchRunning = true;
     auto shared = std::make_shared<BatchHandlers>(std::move(handlers));
     QPointer<QObject> target(receiver);
-    d->thread.post([this, id, handle, pageLimit, shared, target] { d->runBatch(id, handle, pageLimit, shared, target); });
+    d->thread.post([this, id, handle, pageLimit, retry = d->busyRetry, pages = d->flow, shared, target] {
+        d->runBatch(id, handle, pageLimit, retry, pages, shared, target);
+    });
     return true;
 }
 
@@ -447,37 +428,58 @@ void SaneSession::stopBatch()
 
 bool SaneSession::batchRunning() const { return d->batchRunning; }
 
-SaneSession::Private::Read SaneSession::Private::readFrame(SANE_Handle h, const SANE_Parameters& p, int frame,
+SANE_Status SaneSession::Private::startPage(SANE_Handle h, const QByteArray& device, const BusyRetry& retry,
+                                            PageFlow& pages)
+{
+    // A scanner still warming up, or finishing a job of another program, answers busy for a while.
+    for (int attempt = 1;; ++attempt) {
+        const SANE_Status status = note("sane_start", QString::fromUtf8(device), api.start(h));
+        if (status != SANE_STATUS_DEVICE_BUSY || attempt >= retry.tries || pages.pause(retry.pause)) return status;
+    }
+}
+
+SaneSession::Private::Read SaneSession::Private::readFrame(SANE_Handle h, const QByteArray& device,
+                                                             const SANE_Parameters& p, int frame, PageFlow& pages,
                                                              QByteArray& raw, SANE_Status& status,
                                                              const std::function<void(int)>& progress)
 {
     const qsizetype expected = p.lines > 0 ? qsizetype(p.bytes_per_line) * p.lines : -1;
     raw.resize(expected > 0 ? expected : kUnknownLengthStart);
     qsizetype filled = 0;
+    int reads = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
+    const auto logged = [&](Read how) {
+        note("sane_read", QString::fromUtf8(device), status, QStringLiteral("%1 bytes in %2 reads").arg(filled).arg(reads));
+        return how;
+    };
     for (;;) {
-        if (stop) return Read::Stopped;
+        if (pages.stop) return logged(Read::Stopped);
         if (filled == raw.size()) raw.resize(raw.size() + std::max<qsizetype>(raw.size() / 2, kReadChunk));
         SANE_Int got = 0;
         const auto room = static_cast<SANE_Int>(std::min<qsizetype>(raw.size() - filled, kReadChunk));
         status = api.read(h, reinterpret_cast<SANE_Byte*>(raw.data() + filled), room, &got);
+        ++reads;
         if (status == SANE_STATUS_GOOD || status == SANE_STATUS_EOF) filled += std::max<SANE_Int>(got, 0);
         if (status == SANE_STATUS_EOF) break;
-        if (status != SANE_STATUS_GOOD) return Read::Failed;
+        // A read the stop cancelled returns whatever the device says; it is a stop all the same.
+        if (pages.stop) return logged(Read::Stopped);
+        if (status == SANE_STATUS_NO_DOCS && frame == 0 && filled == 0) return logged(Read::FeederEmpty);
+        if (status != SANE_STATUS_GOOD) return logged(Read::Failed);
         if (expected > 0 && sinceProgress.elapsed() >= kProgressEveryMs) {
             sinceProgress.restart();
             const int frames = p.format == SANE_FRAME_RGB || p.format == SANE_FRAME_GRAY ? 1 : 3;
             progress(int((frame * 100 + filled * 100 / expected) / frames));
         }
     }
+    logged(Read::Done);
     raw.resize(p.bytes_per_line > 0 ? filled - filled % p.bytes_per_line : 0);
     status = SANE_STATUS_GOOD;
     return Read::Done;
 }
 
-void SaneSession::Private::runBatch(int id, int handle, int pageLimit, std::shared_ptr<BatchHandlers> handlers,
-                                    QPointer<QObject> target)
+void SaneSession::Private::runBatch(int id, int handle, int pageLimit, BusyRetry retry, std::shared_ptr<PageFlow> pages,
+                                    std::shared_ptr<BatchHandlers> handlers, QPointer<QObject> target)
 {
     const auto finish = [&](ScanStatus status, const QString& problem) {
         toWindow(id, [this, handlers, target, status, problem] {
@@ -490,31 +492,48 @@ void SaneSession::Private::runBatch(int id, int handle, int pageLimit, std::shar
         finish(ScanStatus::Invalid, QStringLiteral("The scanner is not open"));
         return;
     }
-    const QString device = QString::fromUtf8(devices[handle].name);
+    const QByteArray deviceName = nameOf(handle);
+    {
+        std::lock_guard lock(runningMutex);
+        running = h;
+        runningName = deviceName;
+    }
+    struct NotRunning {
+        Private* d;
+        ~NotRunning()
+        {
+            std::lock_guard lock(d->runningMutex);
+            d->running = nullptr;
+        }
+    } notRunning{this};
+
+    const QString device = QString::fromUtf8(deviceName);
     const auto fail = [&](int page, SANE_Status status, const QString& what) {
-        api.cancel(h);
-        finish(statusOf(status), QStringLiteral("Scanner %1, page %2: %3").arg(device).arg(page).arg(what));
+        cancel(h, deviceName, "after a failure");
+        finish(sane::statusOf(status), QStringLiteral("Scanner %1, page %2: %3").arg(device).arg(page).arg(what));
     };
+    const auto failed = [&](int page, SANE_Status status) { fail(page, status, scanStatusText(sane::statusOf(status))); };
+    // Many feeders say they ran empty only at the next start, some only at its first read. After at
+    // least one page either way is the batch's planned end; before the first it is a failure.
+    const auto feederEmpty = [&](int page) {
+        if (page == 1) return failed(page, SANE_STATUS_NO_DOCS);
+        cancel(h, deviceName, "the feeder is empty");
+        finish(ScanStatus::Good, {});
+    };
+    const auto stopped = [&] { cancel(h, deviceName, "stopped"); };
 
     for (int page = 1;; ++page) {
-        if (stop) {
-            api.cancel(h);
-            return;
-        }
-        SANE_Status status = api.start(h);
-        // A feeder that runs empty after its pages ends the batch as planned.
-        if (status == SANE_STATUS_NO_DOCS && page > 1) {
-            api.cancel(h);
-            finish(ScanStatus::Good, {});
-            return;
-        }
+        if (pages->stop) return stopped();
+        SANE_Status status = startPage(h, deviceName, retry, *pages);
+        if (pages->stop) return stopped();
+        if (status == SANE_STATUS_NO_DOCS) return feederEmpty(page);
         ScannedPage assembled;
         for (int frame = 0;; ++frame) {
-            if (status != SANE_STATUS_GOOD) return fail(page, status, scanStatusText(statusOf(status)));
+            if (status != SANE_STATUS_GOOD) return failed(page, status);
             SANE_Parameters p{};
-            status = api.parameters(h, &p);
-            if (status != SANE_STATUS_GOOD) return fail(page, status, scanStatusText(statusOf(status)));
-            const FrameLayout layout = layoutOf(p);
+            status = note("sane_get_parameters", device, api.parameters(h, &p));
+            if (status != SANE_STATUS_GOOD) return failed(page, status);
+            const FrameLayout layout = sane::layoutOf(p);
             if (!ScannedPage::canShow(layout))
                 return fail(page, SANE_STATUS_UNSUPPORTED, QStringLiteral("the picture's format cannot be shown"));
             QByteArray raw;
@@ -523,38 +542,32 @@ void SaneSession::Private::runBatch(int id, int handle, int pageLimit, std::shar
                     if (target && handlers->progress) handlers->progress(page, percent);
                 });
             };
-            switch (readFrame(h, p, frame, raw, status, progress)) {
-            case Read::Stopped: api.cancel(h); return;
-            case Read::Failed: return fail(page, status, scanStatusText(statusOf(status)));
+            switch (readFrame(h, deviceName, p, frame, *pages, raw, status, progress)) {
+            case Read::Stopped: return stopped();
+            case Read::FeederEmpty: return feederEmpty(page);
+            case Read::Failed: return failed(page, status);
             case Read::Done: break;
             }
             if (!assembled.addFrame(layout, raw))
                 return fail(page, SANE_STATUS_INVAL, QStringLiteral("the frames of the page do not fit together"));
             if (layout.lastFrame) break;
-            status = api.start(h);
+            status = note("sane_start", device, api.start(h), QStringLiteral("frame %1").arg(frame + 2));
         }
         if (assembled.picture().isNull())
             return fail(page, SANE_STATUS_INVAL, QStringLiteral("the page came without lines"));
 
-        {
-            std::lock_guard lock(flowMutex);
-            ++pagesWaiting;
-        }
-        toWindow(id, [this, handlers, target, picture = assembled.picture()] {
-            // However the handler ends, the device may go on.
-            struct Handled {
-                Private* d;
-                ~Handled() { d->pageHandled(); }
-            } handled{this};
-            if (target && handlers->page) handlers->page(picture);
+        pages->add();
+        toWindow(id, [handlers, target, pages, picture = assembled.picture()] {
+            // The page waits until its last hold is gone: after the handler, or later when it kept one.
+            SaneSession::PageHold hold(nullptr, [pages](void*) { pages->release(); });
+            if (target && handlers->page) handlers->page(picture, std::move(hold));
         });
-        {
-            std::unique_lock lock(flowMutex);
-            flow.wait(lock, [this] { return pagesWaiting < kPagesWaitingAtMost || stop; });
-        }
+        // A page dropped on its way (the batch was stopped) never reaches a handler: its hold goes with
+        // the queued call, and the stop ends the wait anyway.
+        if (pages->waitForRoom(kPagesWaitingAtMost)) return stopped();
         // The pages asked for are in: the sheets still in the feeder stay there.
         if (pageLimit > 0 && page >= pageLimit) {
-            api.cancel(h);
+            cancel(h, deviceName, "the pages asked for are in");
             finish(ScanStatus::Good, {});
             return;
         }

@@ -6,10 +6,15 @@
 #include <QString>
 #include <QVector>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class QObject;
+
+namespace vl {
+class ProtocolLog;
+}
 
 namespace vl::scanning {
 
@@ -20,14 +25,26 @@ namespace vl::scanning {
 // The library keeps process-wide state: one session at a time per process.
 class SaneSession final {
 public:
-    // What a batch reports, on the receiver's thread. A page handler that returns lets the device go
-    // on; at most two pages wait for their handler, so a batch never holds more than that in memory.
+    // What a batch reports, on the receiver's thread. At most three pages wait for their handler, so a
+    // batch never holds more than that in memory.
+    //
+    // A page counts as waiting until the last copy of its `hold` is gone: a handler that hands the page
+    // on to other work keeps the hold with it, so the device never runs ahead of that work by more than
+    // the pages allowed to wait.
+    using PageHold = std::shared_ptr<void>;
     struct BatchHandlers {
-        std::function<void(const QImage& page)> page;
+        std::function<void(const QImage& page, PageHold hold)> page;
         std::function<void(int page, int percent)> progress;
         // Good after the last page (the one page of a flatbed, or the feeder running empty after at
         // least one page); otherwise why the batch ended, with a line for the log.
         std::function<void(ScanStatus status, const QString& problem)> finished;
+    };
+
+    // A device still busy with a previous job, or warming up, is asked again this many times, with this
+    // pause between, before the batch fails as busy.
+    struct BusyRetry {
+        int tries = 10;
+        std::chrono::milliseconds pause{500};
     };
 
     // `libraryFile` is what the loader is given ("libsane.so.1"; a path in tests).
@@ -57,8 +74,15 @@ public:
     // when a batch runs already or the handle is not open.
     bool startBatch(int handle, int pageLimit, QObject* receiver, BatchHandlers handlers);
     // Ends the running batch and returns once the device is idle; events still under way are dropped.
+    // A read blocked in the device is interrupted: the library's cancel is called from this thread on
+    // the running handle (the library allows that from another thread).
     void stopBatch();
     bool batchRunning() const;
+
+    void setBusyRetry(BusyRetry retry);
+    // Where every call into the library goes with its outcome, one line each (source "SANE"), from
+    // whichever thread made the call.
+    void setProtocolLog(std::shared_ptr<ProtocolLog> log);
 
 private:
     struct Private;

@@ -8,13 +8,14 @@
 #include "base/event_journal.h"
 #include "gui/main_pages.h"
 #include "gui/page_host.h"
-#include "imaging/jpeg_file.h"
 #include "imaging/scan_page.h"
 #include "imaging/scan_page_preview.h"
 #include "imaging/thumb_strip.h"
+#include "imaging/thumbnail_cache.h"
 #include "platform/vl_error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ ScanOperation::ScanOperation(AppContext& ctx, PageHost& host, ScanPage& page, Tw
     : QObject(&host.hostWidget()), m_ctx(ctx), m_host(host), m_page(page), m_twain(twain)
 {
     setObjectName(QStringLiteral("ScanOperation"));
+    m_writer = std::make_unique<ScanFileWriter>(this, [this](const ScanFileWriter::Written& written) { pageWritten(written); });
     connect(&twain, &TwainComponent::pageAcquired, this, &ScanOperation::pageAcquired);
     connect(&twain, &TwainComponent::acquireCancelled, this, &ScanOperation::acquireCancelled);
     connect(&twain, &TwainComponent::acquireProgress, this, [this](int page, int percent) {
@@ -107,16 +109,23 @@ void ScanOperation::pageAcquired(const QImage& page)
 
     QDir().mkpath(folder);
     const QString name = newScanFileName(folder, m_page.NextScanNumber, *m_ctx.clock);
-    try {
-        SaveBitmapAsJpeg(page, folder + name);
-    } catch (...) {
-        // The failure goes on to the error capture; the pages behind it are not written either.
-        closeCurrentSource();
-        throw;
-    }
     ++m_page.NextScanNumber;
-    m_page.Load_Thumb_Scans();
-    m_page.Select_Thumb_Scans(m_page.strip().tileCount() - 1);
+    // The scanner waits while its pages are being written: memory stays bounded however slow the disk.
+    m_writer->add({page, folder + name, thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnailName(folder, name),
+                   m_twain.holdAcquiredPage()});
+}
+
+void ScanOperation::pageWritten(const ScanFileWriter::Written& written)
+{
+    if (!written.error.isEmpty()) {
+        // The failure goes on to the error capture; the pages behind it are not written either. The
+        // strip shows what did reach the disk.
+        closeCurrentSource();
+        m_page.Load_Thumb_Scans();
+        throw VlError(written.error);
+    }
+    m_page.showNewScan(QFileInfo(written.path).fileName());
+    if (m_writer->pending() == 0) emit pagesWritten();
 }
 
 void ScanOperation::acquireCancelled()

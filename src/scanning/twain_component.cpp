@@ -191,8 +191,11 @@ bool TwainComponent::acquire(int index)
     if (!source || !SourceEnabled(index) || m_session->batchRunning()) return false;
     m_lastProblem.clear();
     scanning::SaneSession::BatchHandlers handlers;
-    handlers.page = [this](const QImage& page) {
-        if (!m_enabled.isEmpty()) emit pageAcquired(page);
+    handlers.page = [this](const QImage& page, scanning::SaneSession::PageHold hold) {
+        if (m_enabled.isEmpty()) return;
+        m_pageHold = std::move(hold);
+        const auto handedOut = qScopeGuard([this] { m_pageHold.reset(); });
+        emit pageAcquired(page);
     };
     handlers.progress = [this](int page, int percent) { emit acquireProgress(page, percent); };
     handlers.finished = [this](ScanStatus status, const QString& problem) { batchFinished(status, problem); };
@@ -253,6 +256,10 @@ void TwainComponent::requestClose(int index)
 {
     if (SourceEnabled(index)) cancelAcquire();
 }
+
+void TwainComponent::setBusyRetry(int tries, std::chrono::milliseconds pause) { m_session->setBusyRetry({tries, pause}); }
+
+void TwainComponent::setProtocolLog(std::shared_ptr<ProtocolLog> log) { m_session->setProtocolLog(std::move(log)); }
 
 bool TwainComponent::indicators(int index) const
 {

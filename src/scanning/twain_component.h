@@ -11,9 +11,14 @@
 #include <QSet>
 #include <QVector>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+
+namespace vl {
+class ProtocolLog;
+}
 
 namespace vl::scanning {
 class SaneSession;
@@ -100,6 +105,16 @@ public:
     // Whether the source shows its progress while scanning (CAP_INDICATORS).
     bool indicators(int index) const;
 
+    // Called from a pageAcquired handler: keeps the page counted as waiting until the returned hold
+    // (and every copy) is gone, so that the device does not run ahead of work the page was handed to.
+    // Outside a handler: an empty hold.
+    std::shared_ptr<void> holdAcquiredPage() const { return m_pageHold; }
+
+    // How long a busy device is waited for at the start of a page (tests shorten it).
+    void setBusyRetry(int tries, std::chrono::milliseconds pause);
+    // Every call into the scanner library with its outcome goes to `log`, one line each.
+    void setProtocolLog(std::shared_ptr<ProtocolLog> log);
+
     // Why the last acquisition was cancelled; each such line also goes to `log`.
     QString lastProblem() const { return m_lastProblem; }
     std::function<void(const QString& line)> log;
@@ -128,6 +143,7 @@ private:
     bool m_enabledWithUi = false;
     bool m_requestBusy = false;
     QString m_lastProblem;
+    std::shared_ptr<void> m_pageHold;  // the page being handed out by pageAcquired
 };
 
 } // namespace vl::twain

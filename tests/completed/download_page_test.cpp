@@ -18,6 +18,7 @@
 #include "artwork_writer.h"
 #include "base/app_context.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/image_button.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
@@ -48,6 +49,7 @@ struct DownloadPageTest : ::testing::Test {
     RecordingShell& shell = recordShell(*t);
     bool artworkWritten = artwork::writeArtwork(env.appDir());
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     DownloadPage* page = nullptr;
     QList<Event> events;
@@ -64,7 +66,7 @@ struct DownloadPageTest : ::testing::Test {
         t->session.UserId = 1;
         t->httpClient = std::make_shared<HttpClient>();
         recordDeliveredEvents(*t, events);
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         page = &installDownloadPage(*t, *window, pictures);
         window->show();
     }

@@ -1,4 +1,5 @@
 #include "frame/admin_dialog.h"
+#include "frame/program_services.h"
 #include "frame/password_check.h"
 
 #include "support/autostart_entry.h"
@@ -40,6 +41,7 @@ struct AdminDialogTest : ::testing::Test {
     RecordingShell& shell = recordShell(*t);
     SoundCounter sounds;
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfAdmin> admin;
 
     void SetUp() override
@@ -51,7 +53,7 @@ struct AdminDialogTest : ::testing::Test {
         t->settings.DefaultFolder = env.root() + "Stored/";
         t->settings.CheckInterval = 5;
         t->settings.LaunchAgent = false;
-        admin = std::make_unique<TfAdmin>(*t, pictures, nullptr);
+        admin = std::make_unique<TfAdmin>(*t, pictures, services.scanner(), nullptr);
         admin->fillControls();
         admin->show();
     }

@@ -2,6 +2,7 @@
 // wait ends at once, so the process ends and frees its instance lock.
 
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 
 #include "support/engine_harness.h"
 #include "support/raw_http_server.h"
@@ -113,7 +114,8 @@ TEST(ClosingTest, ClosingTheMainWindowEndsTheWaitingRequestAndRecordsTheCloseInT
     TestContext t{env};
     ASSERT_TRUE(artwork::writeArtwork(env.appDir()));
     PictureStore pictures{env.appDir()};
-    TfMain window(*t, pictures);
+    ProgramServices services(*t);
+    TfMain window(*t, pictures, services.scanner());
     window.show();
 
     RawHttpServer silent;

@@ -12,6 +12,7 @@
 #include "frame/admin_dialog.h"
 #include "frame/bug_report_dialog.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "platform/vl_error.h"
@@ -45,13 +46,14 @@ struct ErrorCaptureTest : ::testing::Test {
     TestContext t{env};
     RecordingShell& shell = recordShell(*t);
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> main;
     std::function<void(const QString&)> handler;
     std::vector<SeenReport> seen;
 
     void SetUp() override
     {
-        main = std::make_unique<TfMain>(*t, pictures);
+        main = std::make_unique<TfMain>(*t, pictures, services.scanner());
         handler = installErrorCapture(*t, *main);
     }
     // Every bug report is recorded as shown; `ok` decides whether OK or Cancel closes it.

@@ -1,4 +1,5 @@
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 
 #include "support/window_test_support.h"
 
@@ -38,6 +39,7 @@ struct MainWindowTest : ::testing::Test {
     SoundCounter sounds;
     bool artworkWritten = artwork::writeArtwork(env.appDir());
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     QStringList routinesRun;
 
@@ -49,7 +51,7 @@ struct MainWindowTest : ::testing::Test {
         t->install.demoPageUrl = "http://site.test/demo";
         t->install.headerLinkUrl = "http://site.test/header";
         t->install.footerLinkUrl = "http://site.test/home";
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         window->show();
     }
     template <typename T = QWidget>
@@ -321,7 +323,7 @@ TEST_F(MainWindowTest, MessagesBringTheWindowForwardAndActOnTheActivePage)
 
 TEST_F(MainWindowTest, OnlyTheFirstShowActsOnScanOnShow)
 {
-    TfMain fresh(*t, pictures);
+    TfMain fresh(*t, pictures, services.scanner());
     fresh.setRoutine(routine_names::kScanStart, [this] { routinesRun << routine_names::kScanStart; });
     fresh.ScanOnShow = true;
     fresh.show();
@@ -341,7 +343,7 @@ TEST_F(MainWindowTest, OnlyTheFirstShowActsOnScanOnShow)
 
 TEST_F(MainWindowTest, TheWindowOpensCentredOnThePrimaryScreenAndComesBackAsItWasBeforeMinimising)
 {
-    TfMain fresh(*t, pictures);
+    TfMain fresh(*t, pictures, services.scanner());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(fresh.size(), QSize(802, 599));
     EXPECT_LE((fresh.geometry().center() - screen.center()).manhattanLength(), 2) << "centred";

@@ -9,6 +9,7 @@
 #include "artwork_writer.h"
 #include "gui/main_pages.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/picture_store.h"
 #include "platform/vl_error.h"
 
@@ -39,6 +40,7 @@ struct ScanPageTest : ::testing::Test {
     bool artworkWritten = artwork::writeArtwork(env.appDir());
     PictureStore pictures{env.appDir()};
     QString projectFolder = env.root() + "Tributes/Mary_Smith_2026_02_01/";
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     std::unique_ptr<ScanPage> page;
 
@@ -47,7 +49,7 @@ struct ScanPageTest : ::testing::Test {
         ASSERT_TRUE(artworkWritten);
         ASSERT_TRUE(QDir().mkpath(projectFolder + "Scanned_Photos"));
         ASSERT_TRUE(QDir().mkpath(env.appDir() + "Temp/Thumbs"));
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         page = std::make_unique<ScanPage>(*t, *window, [this] { return projectFolder; });
         window->show();
         window->showPage(page_names::kScan);
@@ -120,6 +122,45 @@ TEST_F(ScanPageTest, SelectingATileShowsItsScanAndSelectsOnlyThatTile)
         EXPECT_TRUE(preview()->picture().isNull()) << noTile;
         EXPECT_EQ(page->strip().selectedIndex(), -1) << noTile;
     }
+}
+
+// A page many times the preview's size is decoded at a reduced scale that still covers the window.
+TEST_F(ScanPageTest, ALargeScanIsDecodedOnlyAsLargeAsTheWindowCanShowIt)
+{
+    writeScan("scan0001.jpg", {4000, 3000}, Qt::darkGreen);
+    page->Load_Thumb_Scans();
+    ASSERT_TRUE(page->Select_Thumb_Scans(0));
+    const QSize shown = preview()->picture().size();
+    EXPECT_LT(shown.width(), 4000);
+    EXPECT_EQ(shown.width() * 3, shown.height() * 4) << "the aspect ratio is kept";
+    EXPECT_GE(shown.width(), window->width());
+    EXPECT_GE(shown.height(), window->height());
+}
+
+// A new scan joins the strip where its name sorts and becomes the selected tile: after the last tile
+// without a rebuild, into a gap with one.
+TEST_F(ScanPageTest, ANewScanIsTheSelectedTileWhereverItsNameSorts)
+{
+    writeScan("scan0001.jpg", {80, 60}, Qt::red);
+    writeScan("scan0003.jpg", {80, 60}, Qt::red);
+    page->Load_Thumb_Scans();
+    QWidget* firstTile = control("Panel_Scan_0");
+
+    writeScan("scan0004.jpg", {40, 30}, Qt::blue);
+    ASSERT_TRUE(page->showNewScan("scan0004.jpg"));
+    EXPECT_EQ(control("Panel_Scan_0"), firstTile) << "appending keeps the tiles there";
+    ASSERT_EQ(page->strip().tileCount(), 3);
+    EXPECT_EQ(control("Panel_Scan_2")->geometry(), QRect(172, 4, 80, 60));
+    EXPECT_FALSE(control<QLabel>("Image_Scan_2")->pixmap().isNull());
+    EXPECT_EQ(page->strip().selectedIndex(), 2);
+    EXPECT_EQ(preview()->picture().size(), QSize(40, 30));
+
+    writeScan("scan0002.jpg", {60, 120}, Qt::blue);
+    ASSERT_TRUE(page->showNewScan("scan0002.jpg"));
+    ASSERT_EQ(page->strip().tileCount(), 4);
+    EXPECT_EQ(page->strip().fileName(1), "scan0002.jpg");
+    EXPECT_EQ(page->strip().selectedIndex(), 1) << "the file just written, not the last tile";
+    EXPECT_EQ(preview()->picture().size(), QSize(60, 120));
 }
 
 TEST_F(ScanPageTest, AHiddenWindowOnlyClearsThePreview)

@@ -10,6 +10,7 @@
 #include "base/date_time.h"
 #include "gui/main_pages.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/picture_store.h"
 #include "imaging/scan_page.h"
 #include "imaging/thumb_strip.h"
@@ -67,6 +68,7 @@ struct NewTributePageTest : ::testing::Test {
     RecordingShell& shell = recordShell(*t);
     bool artworkWritten = artwork::writeArtwork(env.appDir()) && artwork::writeDocumentIcon(env.appDir());
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     TributePages* pages = nullptr;
     QList<Event> events;
@@ -80,7 +82,7 @@ struct NewTributePageTest : ::testing::Test {
         t->settings.DefaultFolder = tributes;
         t->settings.StartMaximized = false;
         recordDeliveredEvents(*t, events);
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         pages = &installTributePages(*t, *window);
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -12,6 +12,7 @@
 
 #include "artwork_writer.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "projects/new_tribute_page.h"
@@ -52,6 +53,7 @@ struct UploadPageTest : ::testing::Test, SubmissionFixture {
     RecordingShell& shell = recordShell(*t);
     bool artworkWritten = artwork::writeArtwork(env.appDir());
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     TributePages* pages = nullptr;
     UploadPage* upload = nullptr;
@@ -73,7 +75,7 @@ struct UploadPageTest : ::testing::Test, SubmissionFixture {
             },
             &agreementDialogs);
 
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         pages = &installTributePages(*t, *window);
         upload = &installUploadPage(*t, *window);
         window->show();

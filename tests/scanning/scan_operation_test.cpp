@@ -13,6 +13,7 @@
 #include "base/stamps.h"
 #include "frame/admin_dialog.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "imaging/scan_page.h"
@@ -44,6 +45,7 @@ struct ScanOperationTest : ::testing::Test {
     PictureStore pictures{env.appDir()};
     QString projectFolder = env.root() + "Tributes/Mary_Smith_2026_02_01/";
     QString scans = projectFolder + "Scanned_Photos/";
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     std::unique_ptr<ScanPage> page;
     ScanOperation* operation = nullptr;
@@ -55,14 +57,14 @@ struct ScanOperationTest : ::testing::Test {
         ASSERT_TRUE(QDir().mkpath(env.appDir() + "Temp/Thumbs"));
         t->settings.ScanSourceName = kTestScannerModel;
         t->settings.UseScanDpi = false;
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         page = std::make_unique<ScanPage>(*t, *window, [this] { return projectFolder; });
         operation = &installScanOperation(*t, *window, *page, twain());
         window->show();
         window->showPage(page_names::kScan);
     }
 
-    TwainComponent& twain() const { return window->settingsDialog()->twain(); }
+    TwainComponent& twain() const { return services.scanner(); }
 
     void writeScan(const QString& name) const
     {
@@ -72,12 +74,17 @@ struct ScanOperationTest : ::testing::Test {
     }
     QStringList scanFiles() const { return QDir(scans).entryList(QDir::Files, QDir::Name); }
 
-    // Runs the scan page's routine and waits until the acquisition has ended.
+    // Runs the scan page's routine and waits until the acquisition has ended and its pages are written.
     void scan()
     {
         QSignalSpy finished(&twain(), &TwainComponent::acquireFinished);
         ASSERT_TRUE(window->runRoutine(routine_names::kScanStart));
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+        waitForFiles();
+    }
+    void waitForFiles() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return operation->pagesBeingWritten() == 0; }, 10000));
     }
     void useFeeder(int source)
     {
@@ -97,8 +104,18 @@ TEST_F(ScanOperationTest, EachPageTakesTheNextFreeNumberAndBecomesTheSelectedTil
     page->prepareForProject(false);
     ASSERT_EQ(page->NextScanNumber, 2);
 
-    for (int i = 0; i < 3; ++i) scan();
+    // Each new page is the selected tile and the preview, wherever its name sorts.
     const QString stamped = "scan0003_" + UniqueStamp(*t.clock) + ".jpg";
+    const struct {
+        int selected;
+        QString name;
+    } expected[] = {{1, "scan0002.jpg"}, {3, stamped}, {4, "scan0004.jpg"}};
+    for (const auto& e : expected) {
+        scan();
+        EXPECT_EQ(page->strip().selectedIndex(), e.selected);
+        EXPECT_EQ(page->strip().fileName(e.selected), e.name);
+        EXPECT_FALSE(preview()->picture().isNull());
+    }
     EXPECT_EQ(scanFiles(), QStringList({"scan0001.jpg", "scan0002.jpg", "scan0003.jpg", stamped, "scan0004.jpg"}));
     EXPECT_EQ(page->NextScanNumber, 5);
     ASSERT_EQ(page->strip().tileCount(), 5);
@@ -138,6 +155,7 @@ TEST_F(ScanOperationTest, LeavingTheScanPageDropsTheNextPageAndClosesTheSource)
     EXPECT_FALSE(twain().acquiring());
     // The close waited for the scanner's thread: whatever it still posted is delivered now, and dropped.
     QCoreApplication::sendPostedEvents();
+    waitForFiles();
     EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
 }
 
@@ -185,6 +203,7 @@ TEST_F(ScanOperationTest, TheScannersOwnDialogScansUntilItIsClosed)
         dialog->findChild<QAbstractButton*>("btn_SourceScan")->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == i; }, 10000));
     }
+    waitForFiles();
     EXPECT_EQ(scanFiles(), QStringList({"scan0001.jpg", "scan0002.jpg"}));
     EXPECT_TRUE(twain().SourceEnabled(operation->currentSource())) << "enabled until the dialog closes";
 
@@ -198,6 +217,7 @@ TEST_F(ScanOperationTest, AScannerEventOnTheScanPageStartsAScan)
     QSignalSpy finished(&twain(), &TwainComponent::acquireFinished);
     window->MainWindowProc("VL");
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+    waitForFiles();
     EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
 }
 
@@ -210,6 +230,7 @@ TEST_F(ScanOperationTest, AScanRequestedWhileAScanStartsIsIgnored)
     ASSERT_TRUE(window->runRoutine(routine_names::kScanStart));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
     QTest::qWait(100);
+    waitForFiles();
     EXPECT_EQ(scanFiles(), QStringList{"scan0001.jpg"});
     EXPECT_EQ(journalEvents(env), QList<Event>({Event::ScanStarted, Event::ScannedImageArrived}));
     EXPECT_TRUE(t.dialogs->shown().empty());

@@ -8,6 +8,7 @@
 
 #include "base/event_codes.h"
 #include "frame/admin_dialog.h"
+#include "frame/program_services.h"
 #include "gui/picture_store.h"
 #include "platform/vl_error.h"
 #include "test_scanner.h"
@@ -30,6 +31,7 @@ struct ScanningGroupTest : ::testing::Test {
     TestEnv env;
     TestContext t{env};
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfAdmin> admin;
 
     void SetUp() override
@@ -38,11 +40,11 @@ struct ScanningGroupTest : ::testing::Test {
         t->settings.ShowTwainSource = false;
         t->settings.UseScanDpi = true;
         t->settings.ScanDpi = 200;
-        admin = std::make_unique<TfAdmin>(*t, pictures, nullptr);
+        admin = std::make_unique<TfAdmin>(*t, pictures, services.scanner(), nullptr);
         admin->show();
     }
     ScanningGroup& group() const { return admin->scanningGroup(); }
-    twain::TwainComponent& twain() const { return admin->twain(); }
+    twain::TwainComponent& twain() const { return services.scanner(); }
     QComboBox* sources() const { return admin->findChild<QComboBox*>("cbTwainSource"); }
     QCheckBox* box(const char* name) const { return admin->findChild<QCheckBox*>(name); }
     QLineEdit* dpi() const { return admin->findChild<QLineEdit*>("eScanDPI"); }

@@ -16,6 +16,7 @@
 #include "document_icon_painter.h"
 #include "base/app_context.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "service/http_client.h"
@@ -44,6 +45,7 @@ struct StoreWindow {
     TestContext t{env};
     bool artworkWritten = artwork::writeArtwork(env.appDir()) && artwork::writeDocumentIcon(env.appDir());
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     StorePages* pages = nullptr;
     QList<Event> events;
@@ -58,7 +60,7 @@ struct StoreWindow {
         t->session.UserId = static_cast<int>(uid);
         t->httpClient = std::make_shared<HttpClient>();
         recordDeliveredEvents(*t, events);
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         pages = &installStorePages(*t, *window);
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -11,6 +11,7 @@
 #include "artwork_writer.h"
 #include "base/app_context.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "imaging/scan_page_preview.h"
 #include "gui/picture_store.h"
@@ -51,6 +52,7 @@ struct ThemesPageTest : ::testing::Test {
     TestContext t{env};
     bool artworkWritten = artwork::writeArtwork(env.appDir());
     PictureStore pictures{env.appDir()};
+    ProgramServices services{*t};  // as start-up builds them
     std::unique_ptr<TfMain> window;
     TributePages* pages = nullptr;
     const QString tributes = env.root() + "Tributes/";
@@ -70,7 +72,7 @@ struct ThemesPageTest : ::testing::Test {
         t->settings.StartMaximized = false;
         placeThemeFiles();
 
-        window = std::make_unique<TfMain>(*t, pictures);
+        window = std::make_unique<TfMain>(*t, pictures, services.scanner());
         pages = &installTributePages(*t, *window);
         window->show();
         QApplication::setActiveWindow(window.get());

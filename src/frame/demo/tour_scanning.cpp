@@ -9,6 +9,7 @@
 #include "imaging/scan_page.h"
 #include "imaging/thumb_strip.h"
 #include "projects/tribute_pages.h"
+#include "scanning/scan_operation.h"
 #include "scanning/scanning_group.h"
 #include "scanning/twain_component.h"
 
@@ -37,6 +38,13 @@ void scanAndWait(TfMain& main, twain::TwainComponent& twain)
     QTimer::singleShot(kScanTimeoutMs, &loop, &QEventLoop::quit);
     main.runRoutine(routine_names::kScanStart);
     if (twain.acquiring()) loop.exec();
+    // The pages are written while the scanner delivers: the last ones are still on their way.
+    if (auto* operation = main.findChild<ScanOperation*>(QStringLiteral("ScanOperation")); operation && operation->pagesBeingWritten() > 0) {
+        QEventLoop writing;
+        QObject::connect(operation, &ScanOperation::pagesWritten, &writing, &QEventLoop::quit);
+        QTimer::singleShot(kScanTimeoutMs, &writing, &QEventLoop::quit);
+        writing.exec();
+    }
     DemoScreenshots::settle();
 }
 
@@ -73,7 +81,9 @@ void driveConsole(QDialog& console, DemoScreenshots& shots)
 void tourScanning(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
 {
     auto* pages = main.findChild<TributePages*>(QStringLiteral("TributePages"));
-    twain::TwainComponent& twain = main.settingsDialog()->twain();
+    auto* operation = main.findChild<ScanOperation*>(QStringLiteral("ScanOperation"));
+    if (!operation) return;
+    twain::TwainComponent& twain = operation->scanner();
     if (!pages || !QFileInfo(ctx.settings.DefaultFolder).isDir() || !twain.LoadLibrary() || !twain.LoadSourceManager() ||
         twain.SourceCount() == 0)
         return;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace vl {
+
+// Writes scanned pages as JPEG files on worker threads while the scanner delivers the next ones. Pages
+// are encoded side by side but come back in the order they were added, each only once its file is
+// complete and durable: encoded, written to a temporary name and synced, renamed, and the folder synced
+// (so a page the window counts survives a crash), and its thumbnail made from the page in memory.
+class ScanFileWriter final {
+public:
+    struct Page {
+        QImage picture;
+        QString path;
+        QString thumbnailFile;  // the strip's cache file for `path`
+        std::shared_ptr<void> hold;  // let go once the page is written (the scanner's flow control)
+    };
+    struct Written {
+        QString path;
+        QString error;  // empty when the file was written
+    };
+
+    // `written` runs on `receiver`'s thread for every page, in order (not at all once the receiver or
+    // the writer is gone). The receiver must outlive the writer. After a failure the pages not yet started, and those added until the failure is reported,
+    // are dropped unwritten and not reported.
+    ScanFileWriter(QObject* receiver, std::function<void(const Written&)> written, int workers = 2);
+    // Finishes the pages under way; those not started are dropped. Reports still queued are not run.
+    ~ScanFileWriter();
+    ScanFileWriter(const ScanFileWriter&) = delete;
+    ScanFileWriter& operator=(const ScanFileWriter&) = delete;
+
+    void add(Page page);
+    // Pages added and not yet reported back.
+    int pending() const;
+
+    // The work for one page, on the calling thread; throws VlError when the file cannot be written.
+    static void writePage(const Page& page);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace vl
