@@ -128,6 +128,27 @@ QByteArray encodeJpeg(const QImage& bitmap, const QByteArray& comment)
 
 enum class RowLayout { Rgb32, Gray8, Cmyk };
 
+// The limit Qt's own readers keep (QImageReader::allocationLimit), in bytes; 0 when there is none.
+qint64 allocationLimitBytes()
+{
+    const int limitMb = QImageReader::allocationLimit();
+    return limitMb > 0 ? qint64(limitMb) * 1024 * 1024 : 0;
+}
+
+// A file in several scans (progressive, or its colours one scan each) is decoded through a buffer of
+// the whole picture's DCT coefficients, at full size whatever the output scale: a header of a few
+// hundred bytes can claim gigabytes of it. Such a file is refused by what its header claims, and the
+// decoder itself may allocate no more than the limit either (it fails instead of growing).
+bool decoderMemoryFits(jpeg_decompress_struct& cinfo)
+{
+    const qint64 limit = allocationLimitBytes();
+    if (limit == 0) return true;
+    cinfo.mem->max_memory_to_use = static_cast<long>(limit);
+    if (!jpeg_has_multiple_scans(&cinfo)) return true;
+    const qint64 coefficients = qint64(cinfo.image_width) * cinfo.image_height * cinfo.num_components;
+    return coefficients * qint64(sizeof(JCOEF)) <= limit;
+}
+
 bool readHeader(jpeg_decompress_struct& cinfo, ErrorTrap& trap, const QByteArray& data, QSize atLeast,
                 RowLayout& layout)
 {
@@ -136,6 +157,7 @@ bool readHeader(jpeg_decompress_struct& cinfo, ErrorTrap& trap, const QByteArray
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
+    if (!decoderMemoryFits(cinfo)) return false;
 
     switch (cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -209,22 +231,20 @@ bool decodeRows(jpeg_decompress_struct& cinfo, ErrorTrap& trap, QImage& image, R
     return !trap.truncated;
 }
 
-// The limit Qt's own readers keep (QImageReader::allocationLimit), so that a header claiming a
-// gigantic picture cannot make us reserve gigabytes.
+// A header claiming a gigantic picture cannot make us reserve gigabytes for its rows either.
 bool withinAllocationLimit(const jpeg_decompress_struct& cinfo, RowLayout layout)
 {
-    const int limitMb = QImageReader::allocationLimit();
-    if (limitMb <= 0) return true;
+    const qint64 limit = allocationLimitBytes();
     const qint64 bytes = qint64(cinfo.output_width) * cinfo.output_height * (layout == RowLayout::Gray8 ? 1 : 4);
-    return bytes <= qint64(limitMb) * 1024 * 1024;
+    return limit == 0 || bytes <= limit;
 }
 
 } // namespace
 
 bool pictureFileTooLarge(qint64 bytes)
 {
-    const int limitMb = QImageReader::allocationLimit();
-    return limitMb > 0 && bytes > qint64(limitMb) * 1024 * 1024;
+    const qint64 limit = allocationLimitBytes();
+    return limit > 0 && bytes > limit;
 }
 
 QByteArray encodeBitmapAsJpeg(const QImage& bitmap, const QByteArray& comment) { return encodeJpeg(bitmap, comment); }

@@ -21,7 +21,9 @@ QByteArray readJpegComment(const QString& path);
 
 // Decodes a JPEG file at the smallest DCT scale (1/8, 1/4, 1/2 or 1/1) whose result is still at least
 // `atLeast` in both directions, so a thumbnail never pays for the full picture. A null image when the
-// file is missing or is not a readable JPEG.
+// file is missing or is not a readable JPEG, or when decoding it would take more memory than the
+// decoder's allocation limit (QImageReader::allocationLimit): for its pixels at the chosen scale, or
+// for a file in several scans (progressive), for its full-size coefficients.
 QImage readJpegScaled(const QString& path, QSize atLeast);
 
 // The same decode from bytes already in memory. An `atLeast` larger than the picture gives full size.

@@ -47,11 +47,11 @@ const TileNames& namesOf(StripKind kind)
 QColor stripColour(StripKind kind) { return kind == StripKind::Attachments ? QColor(Qt::white) : QColor(128, 128, 128); }
 
 // Through QImage: QPixmap::load would hand back a cached copy for a thumbnail that was remade within
-// the same second at the same size.
+// the same second at the same size. Through readPicture: a JPEG is decoded within its memory bound.
 QPixmap loadPicture(const QString& path)
 {
-    QImage picture;
-    if (!picture.load(path)) throw VlError(QStringLiteral("Cannot load the picture \"%1\"").arg(path));
+    const QImage picture = readPicture(path);
+    if (picture.isNull()) throw VlError(QStringLiteral("Cannot load the picture \"%1\"").arg(path));
     return QPixmap::fromImage(picture);
 }
 

@@ -21,6 +21,10 @@ constexpr int kMaxPictureSide = std::numeric_limits<int>::max();
 // Hex digits of the path hash that keeps the readable name unambiguous.
 constexpr int kPathHashDigits = 12;
 
+// UTF-8 bytes of the readable part of a thumbnail's name: with the fixed parts and the temp suffix of
+// the file being written, the name stays well within a file name's 255 bytes however deep the folder.
+constexpr qsizetype kMaxReadableBytes = 200;
+
 // What a thumbnail records of the file it was made from (its comment segment): the file's size,
 // modification time and path. Empty when the file is missing.
 QByteArray sourceRecord(const QString& picturePath)
@@ -59,6 +63,23 @@ QImage decodePicture(const QString& path, QSize jpegAtLeast, QSize otherSize)
     return readWithQt(path, otherSize);
 }
 
+// The end of `text` (the file's own name and its nearest folders tell most) within `maxBytes` of UTF-8,
+// never cut inside a character.
+QString tailWithinUtf8Bytes(const QString& text, qsizetype maxBytes)
+{
+    qsizetype start = text.size();
+    qsizetype bytes = 0;
+    while (start > 0) {
+        qsizetype from = start - 1;
+        if (text[from].isLowSurrogate() && from > 0 && text[from - 1].isHighSurrogate()) --from;
+        const qsizetype size = text.mid(from, start - from).toUtf8().size();
+        if (bytes + size > maxBytes) break;
+        bytes += size;
+        start = from;
+    }
+    return text.mid(start);
+}
+
 } // namespace
 
 
@@ -78,8 +99,8 @@ QString thumbnailName(const QString& folder, const QString& fileName)
     const QByteArray pathHash = QCryptographicHash::hash((folder + fileName).toUtf8(), QCryptographicHash::Sha256)
                                     .toHex()
                                     .left(kPathHashDigits);
-    return QStringLiteral("vlth_") + thumbnailFolderKey(folder) + base + QLatin1Char('_') +
-           QString::fromLatin1(pathHash) + QStringLiteral(".jpg");
+    return QStringLiteral("vlth_") + tailWithinUtf8Bytes(thumbnailFolderKey(folder) + base, kMaxReadableBytes) +
+           QLatin1Char('_') + QString::fromLatin1(pathHash) + QStringLiteral(".jpg");
 }
 
 bool thumbnailIsCurrent(const QString& picturePath, const QString& cacheFile)

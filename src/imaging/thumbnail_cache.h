@@ -18,6 +18,8 @@ QString thumbnailFolderKey(const QString& folder);
 // "vlth_" + folder key + the file name without its last extension + "_" + the first 12 hex digits of
 // the SHA-256 of the full path + ".jpg". The readable part alone is ambiguous ("Mary-Ann Lee" and
 // "Mary Ann Lee" give one folder key; photo.bmp and photo.jpg one name): the hash tells them apart.
+// In a deep folder the readable part keeps only its last 200 bytes (UTF-8), so that the name stays a
+// valid file name; the hash of the full path keeps it unique.
 QString thumbnailName(const QString& folder, const QString& fileName);
 
 // True when `cacheFile` is a thumbnail made from `picturePath` as the file is now: the size,

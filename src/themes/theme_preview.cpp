@@ -6,10 +6,10 @@
 
 #include "imaging/jpeg_file.h"
 #include "imaging/scan_page_preview.h"
+#include "imaging/thumbnail_cache.h"
 #include "platform/vl_error.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace vl {
 
@@ -25,8 +25,9 @@ bool isFile(const QString& path)
 QImage readThemePicture(const QString& path, QSize shownAt)
 {
     QImage image = readJpegScaled(path, shownAt);
-    // Theme pictures are JPEG files; any other picture format the service may send still shows.
-    if (image.isNull()) image = QImageReader(path).read();
+    // Theme pictures are JPEG files; any other picture format the service may send still shows. A JPEG
+    // refused above stays refused: Qt's own reader would give it the memory the bound denied.
+    if (image.isNull()) image = readPicture(path);
     if (image.isNull())
         throw VlError(QStringLiteral("JPEG error: the theme picture %1 cannot be decoded").arg(QFileInfo(path).fileName()));
     return image;

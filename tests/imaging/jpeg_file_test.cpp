@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vl {
 namespace {
 
@@ -180,6 +182,47 @@ TEST_F(JpegFileTest, GrayAndCmykFilesDecodeToTheirColours)
         EXPECT_NEAR(got.green(), c.expected.green(), 3);
         EXPECT_NEAR(got.blue(), c.expected.blue(), 3);
     }
+}
+
+// How far the process's peak resident memory rose while `work` ran (the kernel's high-water mark,
+// reset first); -1 when this kernel cannot reset it.
+qint64 peakMemoryGrowth(const std::function<void()>& work)
+{
+    const auto statusField = [](const char* name) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(name)) return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return qint64(-1);
+    };
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1) return -1;
+    clearRefs.close();
+    const qint64 before = statusField("VmRSS:");
+    work();
+    return statusField("VmHWM:") - before;
+}
+
+// A progressive file of a few hundred bytes whose header claims 30000 x 30000 pixels: its decode
+// would take the whole picture's coefficients (gigabytes) at any output scale. It is refused by what
+// its header claims, on every path that reads a JPEG; a camera's progressive photograph still decodes.
+TEST_F(JpegFileTest, AProgressiveHeaderClaimingAHugePictureIsRefusedBeforeAllocating)
+{
+    const QString hostile = QStringLiteral(VL_SOURCE_DIR "/fuzz/corpus/picture_decode/progressive_30000x30000.jpg");
+    const QByteArray bytes = readFile(hostile);
+    ASSERT_FALSE(bytes.isEmpty());
+    const qint64 grown = peakMemoryGrowth([&] {
+        EXPECT_TRUE(decodeJpegScaled(bytes, {100, 100}).isNull());
+        EXPECT_TRUE(readJpegScaled(hostile, {100, 100}).isNull());
+        EXPECT_TRUE(readPicture(hostile).isNull());
+    });
+    if (grown < 0) GTEST_SKIP() << "this kernel cannot reset the memory high-water mark";
+    EXPECT_LT(grown, 100 * 1024 * 1024);
+
+    const QByteArray photo = test::encodeRgbJpeg(test::photoLike({4000, 3000}, 5), 90, test::Chroma::Subsampled420,
+                                                 test::Scans::Progressive);
+    EXPECT_EQ(decodeJpegScaled(photo, {4000, 3000}).size(), QSize(4000, 3000));
+    EXPECT_EQ(decodeJpegScaled(photo, {500, 375}).size(), QSize(500, 375));
 }
 
 } // namespace

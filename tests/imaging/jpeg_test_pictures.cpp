@@ -85,7 +85,7 @@ QImage photoLike(QSize size, quint32 seed)
     return image;
 }
 
-QByteArray encodeRgbJpeg(const QImage& image, int quality, Chroma chroma)
+QByteArray encodeRgbJpeg(const QImage& image, int quality, Chroma chroma, Scans scans)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     Compressor c(rgb.width(), rgb.height(), 3, JCS_RGB);
@@ -94,6 +94,7 @@ QByteArray encodeRgbJpeg(const QImage& image, int quality, Chroma chroma)
     c.cinfo.comp_info[0].h_samp_factor = c.cinfo.comp_info[0].v_samp_factor = factor;
     for (int i = 1; i < c.cinfo.num_components; ++i)
         c.cinfo.comp_info[i].h_samp_factor = c.cinfo.comp_info[i].v_samp_factor = 1;
+    if (scans == Scans::Progressive) jpeg_simple_progression(&c.cinfo);
     return c.compress([&](int y) { return const_cast<JSAMPROW>(rgb.constScanLine(y)); });
 }
 

@@ -16,7 +16,8 @@ QImage photoLike(QSize size, quint32 seed);
 
 // libjpeg streams written the way other programs write them.
 enum class Chroma { Subsampled420, Full444 };
-QByteArray encodeRgbJpeg(const QImage& image, int quality, Chroma chroma);
+enum class Scans { Sequential, Progressive };
+QByteArray encodeRgbJpeg(const QImage& image, int quality, Chroma chroma, Scans scans = Scans::Sequential);
 QByteArray encodeGrayJpeg(int width, int height, uchar level);
 // One colour everywhere, CMYK with Adobe's inverted convention (255 = no ink).
 QByteArray encodeAdobeCmykJpeg(int width, int height, const uchar (&invertedCmyk)[4]);

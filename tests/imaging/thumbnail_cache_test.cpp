@@ -134,6 +134,31 @@ TEST_F(ThumbnailCacheTest, AThumbnailIsCurrentOnlyWhileItsFileIsUnchanged)
     EXPECT_FALSE(thumbnailIsCurrent(photo, cacheFile));
 }
 
+// Six folder levels of 40 characters: the full readable name would pass a file name's 255 bytes and
+// the thumbnail would never be stored (every strip load decoding every picture again).
+TEST_F(ThumbnailCacheTest, DeepFoldersStillGetAStoredThumbnail)
+{
+    QString deep = pictures;
+    for (int level = 0; level < 6; ++level) deep += QString(39, QLatin1Char('a' + level)) + QString::number(level) + '/';
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString fileName = QStringLiteral("Grandmère Éloïse ") + QString(60, QChar(0x00E9)) + QStringLiteral(".bmp");
+    QImage red(20, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(deep + fileName, "BMP"));
+
+    const QString name = thumbnailName(deep, fileName);
+    EXPECT_LE(name.toUtf8().size(), 230) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("vlth_"))) << name.toStdString();
+    EXPECT_TRUE(name.contains(QStringLiteral("Grandmère Éloïse ") + QString(60, QChar(0x00E9)) + '_')) << "the file's own name stays readable";
+    ASSERT_TRUE(makeThumbnail(deep + fileName, cache + name));
+    EXPECT_TRUE(thumbnailIsCurrent(deep + fileName, cache + name));
+
+    // Folders that differ only where the readable part was cut still get a thumbnail each.
+    const QString sibling = QString(deep).replace(pictures + 'a', pictures + 'b');
+    EXPECT_NE(thumbnailName(sibling, fileName), name);
+    EXPECT_EQ(thumbnailName(sibling, fileName).size(), name.size());
+}
+
 TEST_F(ThumbnailCacheTest, FilesThatAreNoPicturesLeaveNoCacheFile)
 {
     const QByteArray jpeg = test::encodeRgbJpeg(test::photoLike({64, 64}, 5), 90, test::Chroma::Subsampled420);
