@@ -4,6 +4,7 @@
 #include "refservice/script_registry.h"
 #include "refservice/service_context.h"
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -57,6 +58,29 @@ FormBodyRead readFormBody(const httplib::ContentReader& reader)
     return {std::move(body), 0, {}};
 }
 
+// The scripts take form posts only. A missing type counts as a form (the clients have always sent
+// one, but a form is what any other post to a script would be).
+bool isFormPost(const httplib::Request& request)
+{
+    std::string type = request.get_header_value("Content-Type");
+    type = type.substr(0, type.find(';'));
+    for (char& c : type)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!type.empty() && type.back() == ' ')
+        type.pop_back();
+    return type.empty() || type == "application/x-www-form-urlencoded";
+}
+
+// A refused body is still read to its end (and dropped), so that the client sees the refusal; a
+// multipart one through the multipart reader, which the plain one does not take.
+void dropBody(const httplib::Request& request, const httplib::ContentReader& reader)
+{
+    if (request.is_multipart_form_data())
+        reader([](const httplib::MultipartFormData&) { return true; }, [](const char*, size_t) { return true; });
+    else
+        reader([](const char*, size_t) { return true; });
+}
+
 } // namespace
 
 HttpService::HttpService(const ScriptRegistry& scripts, ServiceContext& service, bool verbose)
@@ -65,6 +89,16 @@ HttpService::HttpService(const ScriptRegistry& scripts, ServiceContext& service,
                                                                  httplib::Response& response,
                                                                  const httplib::ContentReader& reader) {
         const std::string script = request.matches[1];
+        if (!isFormPost(request)) {
+            dropBody(request, reader);
+            const std::string type = request.get_header_value("Content-Type").substr(0, 100);
+            std::cerr << "refservice: POST " << script << " refused: content type " << type << std::endl;
+            response.status = 415;
+            response.set_content(joinLines(errorReply("unsupported content type " + type +
+                                                      ": a script takes application/x-www-form-urlencoded")),
+                                 "text/plain");
+            return;
+        }
         const FormBodyRead read = readFormBody(reader);
         if (!read.body) {
             std::cerr << "refservice: POST " << script << " refused: " << read.refusedReason << std::endl;

@@ -35,7 +35,10 @@ commands:
       /usr/bin/python3). Port 0 (the default) picks a free port. Prints one line
       "listening http=PORT ftp=PORT" when both listen. Stops on SIGTERM or SIGINT.
       Also serves GET /ClientAgreement.htm and the files below DIR/http (store pictures,
-      update/version.dat). Every request is recorded in DIR/requests.log (the password masked).
+      update/version.dat). Every request that passes the identity check is recorded in
+      DIR/requests.log (the password masked, names and values cut after 1024 bytes, at most 64
+      fields); at 8 MiB the record is moved aside to requests.log.1. A post that is no form
+      (application/x-www-form-urlencoded) is refused with 415.
 
   seed-demo --data DIR [--version MAJOR.MINOR]
       Create the demo: the demo account (user "demo", password "demo", FTP user "demo", FTP

@@ -16,6 +16,17 @@ ReplyLines errorReply(std::string reason)
     return {"error", std::move(reason)};
 }
 
+namespace {
+
+// A fault of the service itself (database, memory): the client sees an HTTP failure.
+ScriptRegistry::Outcome internalError(std::string_view script, const std::exception& e)
+{
+    std::cerr << "refservice: " << script << ": " << e.what() << std::endl;
+    return {500, errorReply("internal error")};
+}
+
+} // namespace
+
 void ScriptRegistry::add(std::string name, Identity identity, ScriptFunction run)
 {
     m_scripts.insert_or_assign(std::move(name), Entry{identity, std::move(run)});
@@ -29,13 +40,30 @@ ScriptRegistry::Outcome ScriptRegistry::dispatch(std::string_view script, std::s
         return {404, {"unknown script"}};
 
     const FormParse form = parseForm(body);
+    // Only what passes the identity check is recorded: a request without an account cannot fill the
+    // service's disk.
+    std::optional<Account> caller;
+    if (it->second.identity == Identity::Account) {
+        if (!form.ok())
+            return {200, errorReply("malformed body: " + form.error)};
+        try {
+            const std::lock_guard guard(service.lock);
+            caller = service.accounts.verify(form.fields.requireInteger("uid"), form.fields.require("p"));
+        } catch (const FieldError& e) {
+            return {200, errorReply(e.what())};
+        } catch (const std::exception& e) {
+            return internalError(script, e);
+        }
+        if (!caller)
+            return {200, errorReply("invalid account")};
+    }
     try {
         service.requests.add(script, form.fields.inOrder());
     } catch (const std::exception& e) {  // a test aid: serving goes on without it
         std::cerr << "refservice: cannot record the request: " << e.what() << std::endl;
     }
 
-    // A fault set by a test comes before anything else: the request changes nothing.
+    // A fault set by a test comes before the script: the request changes nothing.
     const Fault fault = service.faults.forScript(script);
     if (fault.kind == Fault::Kind::HttpError)
         return {500, errorReply("fault set for this script")};
@@ -49,19 +77,11 @@ ScriptRegistry::Outcome ScriptRegistry::dispatch(std::string_view script, std::s
 
     const std::lock_guard guard(service.lock);
     try {
-        std::optional<Account> caller;
-        if (it->second.identity == Identity::Account) {
-            caller = service.accounts.verify(form.fields.requireInteger("uid"), form.fields.require("p"));
-            if (!caller)
-                return {200, errorReply("invalid account")};
-        }
         return {200, it->second.run(ScriptCall{form.fields, caller ? &*caller : nullptr, service})};
     } catch (const FieldError& e) {
         return {200, errorReply(e.what())};
     } catch (const std::exception& e) {
-        // A fault of the service itself (database, memory): the client sees an HTTP failure.
-        std::cerr << "refservice: " << script << ": " << e.what() << std::endl;
-        return {500, errorReply("internal error")};
+        return internalError(script, e);
     }
 }
 

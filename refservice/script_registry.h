@@ -43,9 +43,10 @@ public:
 
     void add(std::string name, Identity identity, ScriptFunction run);
 
-    // Runs one post: 404 for an unknown script. Otherwise the request is recorded, a fault set for the
-    // script is shown, and then comes the script's reply, or an error reply for a malformed body, a
-    // missing or ill-formed field, or an account that does not match.
+    // Runs one post: 404 for an unknown script. A script for an account first checks "uid" and "p" (an
+    // error reply for a malformed body, a missing or ill-formed field, or an account that does not
+    // match). Then the request is recorded, a fault set for the script is shown, and then comes the
+    // script's reply (or an error reply as above).
     Outcome dispatch(std::string_view script, std::string_view body, ServiceContext& service) const;
 
 private:

@@ -21,12 +21,14 @@ TEST_F(ServiceTest, RecordsEachRequestsFieldsInOrderWithThePasswordMasked)
     EXPECT_EQ(service.requestCount(QStringLiteral("upload_user_log2.php")), 0);
     EXPECT_TRUE(service.lastRequestFields(QStringLiteral("upload_user_log2.php")).isEmpty());
 
-    post("upload_user_log2.php", withIdentity({{"log_as_str", "first"}}));
-    post("upload_user_log2.php", {{"p", "wrong"}, {"uid", "x"}, {"log_as_str", "second"}});
-    EXPECT_EQ(service.requestCount(QStringLiteral("upload_user_log2.php")), 2);
-    // Refused requests are recorded too, in the order their fields came.
+    post("upload_user_log2.php", {{"log_as_str", "first"}, {"p", account.password.toStdString()}, {"uid", std::to_string(uid)}});
+    // A request that fails the identity check is not recorded.
+    post("upload_user_log2.php", {{"p", "wrong"}, {"uid", std::to_string(uid)}, {"log_as_str", "second"}});
+    post("upload_user_log2.php", {{"p", "wrong"}, {"uid", "x"}, {"log_as_str", "third"}});
+    EXPECT_EQ(service.requestCount(QStringLiteral("upload_user_log2.php")), 1);
+    // Fields are recorded in the order they came.
     EXPECT_EQ(service.lastRequestFields(QStringLiteral("upload_user_log2.php")),
-              (QList<Pair>{{"p", "***"}, {"uid", "x"}, {"log_as_str", "second"}}));
+              (QList<Pair>{{"log_as_str", "first"}, {"p", "***"}, {"uid", QString::number(uid)}}));
 
     // Values come back decoded, byte for byte.
     post("upload_user_log2.php", withIdentity({{"log_as_str", "a&b=c %d\r\n\xc3\xa9"}}));

@@ -62,9 +62,10 @@ public:
 
     // What the service received, from its request record: the fields of the last request to
     // `script` (name, decoded value) in the order received, the password field "p" as "***"; empty
-    // when there was none. A body the service could not read is recorded without fields.
+    // when there was none. A body the service could not read is recorded without fields; a request
+    // that fails the account check is not recorded; values over 1024 bytes are cut.
     QList<QPair<QString, QString>> lastRequestFields(const QString& script) const;
-    // How many requests to `script` arrived (whatever their outcome).
+    // How many requests to `script` passed the account check (whatever their outcome then).
     int requestCount(const QString& script) const;
 
     // Makes `script` fail from its next request on: "http500" (HTTP status 500, body "error"),
