@@ -3,6 +3,7 @@
 #include "jpeg_test_pictures.h"
 #include "platform/vl_error.h"
 #include "support/test_env.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,7 +209,7 @@ qint64 peakMemoryGrowth(const std::function<void()>& work)
 // its header claims, on every path that reads a JPEG; a camera's progressive photograph still decodes.
 TEST_F(JpegFileTest, AProgressiveHeaderClaimingAHugePictureIsRefusedBeforeAllocating)
 {
-    const QString hostile = QStringLiteral(VL_SOURCE_DIR "/fuzz/corpus/picture_decode/progressive_30000x30000.jpg");
+    const QString hostile = test::sourceDir() + QStringLiteral("/fuzz/corpus/picture_decode/progressive_30000x30000.jpg");
     const QByteArray bytes = readFile(hostile);
     ASSERT_FALSE(bytes.isEmpty());
     const qint64 grown = peakMemoryGrowth([&] {
