@@ -13,7 +13,7 @@ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORA_B
 benchmarks=(vl_transfer_bench vl_imaging_bench vl_completed_bench vl_themes_bench vl_store_bench vl_scanning_bench
             vl_submission_bench vl_growth_bench vl_minimal_tray VelloraAgent vellora-refservice)
 cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target "${benchmarks[@]}"
-"$build_dir/bin/vl_transfer_bench"
+"$here/bench/transfer/ftp_servers.sh" "$build_dir/bin/vl_transfer_bench"  # the tests' server, vsftpd, pure-ftpd
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_store_bench"
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_imaging_bench" "$@"
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_completed_bench"

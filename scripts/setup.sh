@@ -15,7 +15,7 @@ packages=(
   libglib2.0-bin  # gio: a test starts the agent's autostart entry as a session would
 )
 # The benchmarks compare against command-line tools of their own.
-[ "${1:-}" = --bench ] && packages+=(libvips-tools libjpeg-turbo-progs)
+[ "${1:-}" = --bench ] && packages+=(libvips-tools libjpeg-turbo-progs libwrap0 libcap2 libpam0g)
 # The README's pictures are the demo's, scaled down.
 [ "${1:-}" = --docs ] && packages+=(imagemagick)
 # The fuzzers need clang with its sanitizer and libFuzzer runtimes.
@@ -32,4 +32,18 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The transfer benchmark also runs against vsftpd and pure-ftpd. Their packages conflict with each
+# other and would start a system-wide server on port 21, so both are unpacked into a folder of their
+# own instead, where bench/transfer/ftp_servers.sh starts them privately (libraries above).
+if [ "${1:-}" = --bench ]; then
+  ftpd_dir=${VELLORA_FTPD_DIR:-$HOME/.cache/vellora-bench-ftpd}
+  if [ ! -x "$ftpd_dir/usr/sbin/vsftpd" ] || [ ! -x "$ftpd_dir/usr/sbin/pure-ftpd" ]; then
+    debs=$(mktemp -d)
+    (cd "$debs" && apt-get download -qq vsftpd pure-ftpd 2>/dev/null)
+    mkdir -p "$ftpd_dir"
+    for deb in "$debs"/*.deb; do dpkg-deb -x "$deb" "$ftpd_dir"; done
+    rm -rf "$debs"
+  fi
 fi

@@ -1,18 +1,29 @@
-// Uploads and downloads a large file and uploads a tree of small files through the transfer engine
-// and with the curl command line against the same loopback server. Single runs swing a lot on a
-// shared machine, so each comparison runs several times, alternating which side goes first, and the
-// report gives medians with the min-max range, and the process's peak memory.
+// Moves a large file up and down, a submission-shaped tree (303 files, 700 MiB) and a tree of small
+// files up, through the transfer engine and with the curl command line against the same server.
+// Single runs swing a lot on a shared machine, so each comparison runs several times, alternating
+// which side goes first, and the report gives medians with the slowest-fastest range, and the
+// process's peak memory.
 //
-//   vl_transfer_bench [--size-mib N] [--files N] [--runs N]   (defaults: 1024 MiB, 1000 files, 5 runs)
+//   vl_transfer_bench [--size-mib N] [--files N] [--runs N] [--no-submission-tree]
+//                     [--server HOST:PORT --netrc FILE [--label NAME]]
+//
+// Without --server the tests' own FTP server is started on loopback. With it, the benchmark works in
+// the account the netrc file names for HOST (login and password, as curl reads them) under the
+// server's root: it makes its folders there and leaves its files behind. Defaults: 1024 MiB, 1000
+// files, 5 runs.
 
+#include "transfer/ftp_client.h"
 #include "transfer/transfer_display.h"
 #include "transfer/transfer_engine.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -25,8 +36,6 @@
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-const QString kUser = QStringLiteral("bench");
-const QString kPassword = QStringLiteral("bench-pass");
 
 class QuietDisplay final : public vl::TransferDisplay {
 public:
@@ -60,6 +69,7 @@ long peakRssMiB()
 
 void writeFile(const QString& path, qint64 size, quint32 seed)
 {
+    QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     QByteArray block(kMiB, Qt::Uninitialized);
@@ -69,7 +79,8 @@ void writeFile(const QString& path, qint64 size, quint32 seed)
     }
 }
 
-struct Server {
+// The tests' own FTP server, started for the run.
+struct LocalServer {
     QProcess process;
     quint16 port = 0;
 
@@ -84,23 +95,48 @@ struct Server {
         if (!line.startsWith("ftp listening ")) qFatal("the FTP server did not start");
         port = static_cast<quint16>(line.mid(14).trimmed().toUInt());
     }
-    ~Server()
+    ~LocalServer()
     {
         process.terminate();
         process.waitForFinished(3000);
     }
 };
 
+// "machine HOST login USER password PASS" of a netrc file, as curl reads it.
+bool readNetrc(const QString& path, const QString& machine, QString& user, QString& password)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QStringList words = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    bool inMachine = false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == QLatin1String("machine")) inMachine = words[i + 1] == machine;
+        if (!inMachine) continue;
+        if (words[i] == QLatin1String("login")) user = words[i + 1];
+        if (words[i] == QLatin1String("password")) password = words[i + 1];
+    }
+    return !user.isEmpty();
+}
+
 struct Bench {
-    QString root;
-    Server server;
+    QString root;  // local working folder, with a trailing "/"
+    QString host;  // "address:port"
+    QString user;
+    QString password;
+    QString netrc;
     PrintingDialogs dialogs;
     vl::SystemClock clock;
     vl::TransferSettings settings{5, 5, true, 3000};
-    vl::TransferEnvironment env{dialogs, clock, settings, {}, {}, {}};
+    vl::TransferEnvironment env{dialogs, clock, settings, {}, {}, {}, {}};
 
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server.port); }
-    QString ftpRoot() const { return root + QStringLiteral("ftp"); }
+    void makeRemoteFolder(const QString& folder)
+    {
+        vl::FtpClient client;
+        client.setEndpoint({host, user, password, {}});
+        if (!client.connectAndLogin().ok) qFatal("cannot log in to %s", qPrintable(host));
+        client.makeDir(folder);  // may exist from an earlier run
+        client.quit();
+    }
 
     double engine(vl::TFTPJobKind kind, const QString& source, const QString& destination)
     {
@@ -108,9 +144,9 @@ struct Bench {
         job.Kind = kind;
         job.Source = source;
         job.Destination = destination;
-        job.Host = host();
-        job.User = kUser;
-        job.Password = kPassword;
+        job.Host = host;
+        job.User = user;
+        job.Password = password;
         QuietDisplay display;
         vl::TransferEngine engine(env, job, display);
         QElapsedTimer timer;
@@ -119,21 +155,38 @@ struct Bench {
         return timer.elapsed() / 1000.0;
     }
 
-    // The curl command line, credentials from a netrc file (never on the command line).
-    double curl(const QStringList& arguments)
+    // The curl command line, credentials from the netrc file (never on the command line).
+    double curl(const QStringList& arguments, const QString& workingDir = QString())
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
         QElapsedTimer timer;
         timer.start();
         process.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--disable-epsv"),
-            QStringLiteral("--netrc-file"), root + QStringLiteral("netrc")} + arguments);
+            QStringLiteral("--netrc-file"), netrc} + arguments);
         process.waitForFinished(-1);
-        if (process.exitCode() != 0) qFatal("curl failed");
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) qFatal("curl failed");
         return timer.elapsed() / 1000.0;
     }
 
-    QString url(const QString& path) const { return QStringLiteral("ftp://127.0.0.1:%1/%2").arg(server.port).arg(path); }
+    // A whole local tree in one curl run (one connection), into `remoteFolder`, folders made as needed.
+    double curlTree(const QString& localTree, const QString& remoteFolder)
+    {
+        QStringList args{QStringLiteral("--ftp-create-dirs")};
+        const QDir base(localTree);
+        QDirIterator it(localTree, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString relative = base.relativeFilePath(it.next());
+            args << QStringLiteral("-T") << relative << url(remoteFolder + QLatin1Char('/') + relative);
+        }
+        return curl(args, localTree);
+    }
+
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("ftp://%1/%2").arg(host, path.startsWith(QLatin1Char('/')) ? path.mid(1) : path);
+    }
 };
 
 // Seconds of the runs of one side.
@@ -175,10 +228,39 @@ void printRate(const char* side, double amount, const Series& series, const char
 
 void report(const char* what, double amount, const char* unit, const Series& engine, const Series& curl)
 {
-    std::printf("%-28s", what);
+    std::printf("%-30s", what);
     printRate("engine", amount, engine, unit);
     printRate("curl", amount, curl, unit);
     std::printf("   engine/curl %.2f\n", curl.median() / engine.median());
+    std::fflush(stdout);
+}
+
+// A submission's shape: 200 photographs of 3 MiB, 100 scans of 1 MiB, the requests and an obituary.
+qint64 makeSubmissionTree(const QString& tree)
+{
+    qint64 total = 0;
+    const auto add = [&](const QString& path, qint64 size, quint32 seed) {
+        writeFile(tree + path, size, seed);
+        total += size;
+    };
+    add(QStringLiteral("requests.txt"), 42, 1);
+    add(QStringLiteral("obituary.doc"), 19456, 2);
+    add(QStringLiteral("Completed_Tribute/readme.txt"), 300, 3);
+    for (int i = 1; i <= 200; ++i) add(QStringLiteral("Attached_Photos/photo%1.jpg").arg(i, 3, 10, QLatin1Char('0')), 3 * kMiB + i, 100 + i);
+    for (int i = 1; i <= 100; ++i) add(QStringLiteral("Scanned_Photos/scan%1.jpg").arg(i, 4, 10, QLatin1Char('0')), kMiB + 7 * i, 1000 + i);
+    return total;
+}
+
+// Small files in ten folders.
+qint64 makeSmallFilesTree(const QString& tree, int fileCount)
+{
+    qint64 total = 0;
+    for (int i = 0; i < fileCount; ++i) {
+        const qint64 size = 2048 + (i * 37) % 8192;
+        writeFile(tree + QStringLiteral("d%1/f%2.jpg").arg(i % 10).arg(i), size, i);
+        total += size;
+    }
+    return total;
 }
 
 } // namespace
@@ -189,46 +271,70 @@ int main(int argc, char** argv)
     qint64 sizeMiB = 1024;
     int fileCount = 1000;
     int runs = 5;
+    bool submissionTree = true;
+    QString server;
+    QString netrc;
+    QString label = QStringLiteral("pyftpdlib (the tests' server)");
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--size-mib")) sizeMiB = args[i + 1].toLongLong();
-        if (args[i] == QLatin1String("--files")) fileCount = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--runs")) runs = std::max(1, args[i + 1].toInt());
+    for (int i = 1; i < args.size(); ++i) {
+        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+        if (args[i] == QLatin1String("--size-mib")) sizeMiB = next.toLongLong();
+        if (args[i] == QLatin1String("--files")) fileCount = next.toInt();
+        if (args[i] == QLatin1String("--runs")) runs = std::max(1, next.toInt());
+        if (args[i] == QLatin1String("--server")) server = next;
+        if (args[i] == QLatin1String("--netrc")) netrc = next;
+        if (args[i] == QLatin1String("--label")) label = next;
+        if (args[i] == QLatin1String("--no-submission-tree")) submissionTree = false;
     }
 
     QTemporaryDir temp;
     Bench bench;
     bench.root = temp.path() + QLatin1Char('/');
-    QDir().mkpath(bench.ftpRoot());
-    QFile accounts(bench.root + QStringLiteral("accounts"));
-    accounts.open(QIODevice::WriteOnly);
-    accounts.write((kUser + QLatin1Char('\t') + kPassword + QLatin1Char('\t') + bench.ftpRoot() + QLatin1Char('\n')).toUtf8());
-    accounts.close();
-    QFile netrc(bench.root + QStringLiteral("netrc"));
-    netrc.open(QIODevice::WriteOnly);
-    netrc.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    netrc.write(("machine 127.0.0.1 login " + kUser + " password " + kPassword + "\n").toUtf8());
-    netrc.close();
-    bench.server.start(accounts.fileName());
+    LocalServer local;
+    if (server.isEmpty()) {
+        bench.user = QStringLiteral("bench");
+        bench.password = QStringLiteral("bench-pass");
+        const QString ftpRoot = bench.root + QStringLiteral("ftp");
+        QDir().mkpath(ftpRoot);
+        QFile accounts(bench.root + QStringLiteral("accounts"));
+        accounts.open(QIODevice::WriteOnly);
+        accounts.write((bench.user + QLatin1Char('\t') + bench.password + QLatin1Char('\t') + ftpRoot + QLatin1Char('\n')).toUtf8());
+        accounts.close();
+        bench.netrc = bench.root + QStringLiteral("netrc");
+        QFile file(bench.netrc);
+        file.open(QIODevice::WriteOnly);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(("machine 127.0.0.1 login " + bench.user + " password " + bench.password + "\n").toUtf8());
+        file.close();
+        local.start(accounts.fileName());
+        bench.host = QStringLiteral("127.0.0.1:%1").arg(local.port);
+    } else {
+        bench.host = server;
+        bench.netrc = netrc;
+        if (!readNetrc(netrc, server.section(QLatin1Char(':'), 0, 0), bench.user, bench.password))
+            qFatal("no login for %s in the netrc file", qPrintable(server));
+    }
 
     // A small file first: the peak memory after it is the baseline the large file must not raise.
     const QString small = bench.root + QStringLiteral("small.bin");
     writeFile(small, 64 * kMiB, 7);
-    QDir().mkpath(bench.ftpRoot() + QStringLiteral("/warm"));
+    bench.makeRemoteFolder(QStringLiteral("/warm"));
     bench.engine(vl::TFTPJobKind::UploadFile, small, QStringLiteral("/warm"));
     bench.engine(vl::TFTPJobKind::DownloadFile, QStringLiteral("/warm/small.bin"), bench.root + QStringLiteral("small.back"));
     const long baselineRss = peakRssMiB();
 
     const QString large = bench.root + QStringLiteral("large.bin");
     writeFile(large, sizeMiB * kMiB, 1);
-    QDir().mkpath(bench.ftpRoot() + QStringLiteral("/e"));
-    QDir().mkpath(bench.ftpRoot() + QStringLiteral("/c"));
+    bench.makeRemoteFolder(QStringLiteral("/e"));
+    bench.makeRemoteFolder(QStringLiteral("/c"));
 
+    std::printf("%s at %s: %lld MiB file, %d runs each, alternating; rates: median (slowest - fastest run)\n",
+        qPrintable(label), qPrintable(bench.host), sizeMiB, runs);
     Series upEngine, upCurl, downEngine, downCurl;
     alternate(runs, upEngine, upCurl,
         [&](int) { return bench.engine(vl::TFTPJobKind::UploadFile, large, QStringLiteral("/e")); },
         [&](int) { return bench.curl({QStringLiteral("-T"), large, bench.url(QStringLiteral("c/large.bin"))}); });
-    QFile::remove(bench.ftpRoot() + QStringLiteral("/c/large.bin"));
+    report("upload large file", double(sizeMiB), "MiB/s", upEngine, upCurl);
     alternate(runs, downEngine, downCurl,
         [&](int) {
             const double seconds = bench.engine(vl::TFTPJobKind::DownloadFile, QStringLiteral("/e/large.bin"),
@@ -242,49 +348,32 @@ int main(int argc, char** argv)
             QFile::remove(bench.root + QStringLiteral("curl.back"));
             return seconds;
         });
+    report("download large file", double(sizeMiB), "MiB/s", downEngine, downCurl);
+    QFile::remove(large);
     const long largeRss = peakRssMiB();
 
-    // A tree of small files in ten folders; curl sends each folder's files over one connection. Every
-    // run goes into a folder of its own on the server.
-    const QString tree = bench.root + QStringLiteral("tree/");
-    const int folders = 10;
-    qint64 treeBytes = 0;
-    for (int f = 0; f < folders; ++f) {
-        QDir().mkpath(tree + QStringLiteral("d%1").arg(f));
-        for (int i = f; i < fileCount; i += folders) {
-            const qint64 size = 2048 + (i * 37) % 8192;
-            writeFile(tree + QStringLiteral("d%1/f%2.jpg").arg(f).arg(i), size, i);
-            treeBytes += size;
-        }
+    // The trees go into the same remote folders every run (the files are replaced), so that the
+    // server's disk holds one copy per side.
+    if (submissionTree) {
+        const QString tree = bench.root + QStringLiteral("submission/");
+        const qint64 bytes = makeSubmissionTree(tree);
+        Series engine, curl;
+        alternate(runs, engine, curl,
+            [&](int) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/submission-engine")); },
+            [&](int) { return bench.curlTree(tree, QStringLiteral("submission-curl")); });
+        report(qPrintable(QStringLiteral("upload tree, 303 files/%1 MiB").arg(bytes / kMiB)), bytes / double(kMiB), "MiB/s",
+            engine, curl);
+        QDir(tree).removeRecursively();
     }
+    const QString tree = bench.root + QStringLiteral("small/");
+    const qint64 treeBytes = makeSmallFilesTree(tree, fileCount);
     Series treeEngine, treeCurl;
     alternate(runs, treeEngine, treeCurl,
-        [&](int r) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/tree-engine-%1").arg(r)); },
-        [&](int r) {
-            QElapsedTimer curlTree;
-            curlTree.start();
-            for (int f = 0; f < folders; ++f) {
-                QStringList names;
-                for (int i = f; i < fileCount; i += folders) names << QStringLiteral("f%1.jpg").arg(i);
-                QProcess process;
-                process.setWorkingDirectory(tree + QStringLiteral("d%1").arg(f));
-                process.setProcessChannelMode(QProcess::ForwardedChannels);
-                process.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--disable-epsv"),
-                    QStringLiteral("--netrc-file"), bench.root + QStringLiteral("netrc"), QStringLiteral("--ftp-create-dirs"),
-                    QStringLiteral("-T"), QStringLiteral("{") + names.join(QLatin1Char(',')) + QStringLiteral("}"),
-                    bench.url(QStringLiteral("tree-curl-%1/d%2/").arg(r).arg(f))});
-                process.waitForFinished(-1);
-                if (process.exitCode() != 0) qFatal("curl failed");
-            }
-            return curlTree.elapsed() / 1000.0;
-        });
+        [&](int) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/small-engine")); },
+        [&](int) { return bench.curlTree(tree, QStringLiteral("small-curl")); });
+    report(qPrintable(QStringLiteral("upload %1 small files (%2 MiB)").arg(fileCount).arg(treeBytes / double(kMiB), 0, 'f', 1)),
+        double(fileCount), "files/s", treeEngine, treeCurl);
 
-    std::printf("loopback, pyftpdlib, %lld MiB file, %d small files (%.1f MiB), %d runs each, alternating\n",
-        sizeMiB, fileCount, treeBytes / double(kMiB), runs);
-    std::printf("rates: median (slowest - fastest run)\n");
-    report("upload large file", double(sizeMiB), "MiB/s", upEngine, upCurl);
-    report("download large file", double(sizeMiB), "MiB/s", downEngine, downCurl);
-    report("upload tree of small files", double(fileCount), "files/s", treeEngine, treeCurl);
-    std::printf("peak memory: %ld MiB after the 64 MiB file, %ld MiB after the %lld MiB file\n", baselineRss, largeRss, sizeMiB);
+    std::printf("peak memory: %ld MiB after the 64 MiB file, %ld MiB after the %lld MiB file\n\n", baselineRss, largeRss, sizeMiB);
     return 0;
 }

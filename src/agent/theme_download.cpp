@@ -74,7 +74,7 @@ ThemeDownload::Fetch ThemeDownload::fetchUnlessPresent(const QString& serverFold
     const ServiceSession& account = m_ctx.session;
     QString hostNotAvailable;
     const bool fetched = FtpDownloadFile(account.AccountFtpAddress, account.AccountFtpUser, account.AccountFtpPassword,
-                                         kFtpPort, serverFolder, fileName, local, &hostNotAvailable);
+                                         kFtpPort, serverFolder, fileName, local, &hostNotAvailable, m_ctx.protocolLog);
     if (!fetched) {
         if (!hostNotAvailable.isEmpty()) m_tray.setToolTip(hostNotAvailable);
         Log_Event(m_ctx, Event::ThemeFileDownloadFailed);

@@ -205,7 +205,7 @@ void DownloadPage::listServerFolder(const QString& serverPath)
         const FtpHostPort address = ftpHostPort(s.AccountFtpAddress);
         QStringList names;
         if (ListFtpFolder(*m_ctx.dialogs, address.host, s.AccountFtpUser, s.AccountFtpPassword, address.port,
-                          remoteFolderPath(s.AccountFtpDir, serverPath), names, false))
+                          remoteFolderPath(s.AccountFtpDir, serverPath), names, false, m_ctx.protocolLog))
             m_form.ListBox_Download->addItems(names);
     } catch (const std::exception& e) {
         LogIt(m_ctx, e);

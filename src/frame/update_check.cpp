@@ -159,7 +159,7 @@ QString UpdateCheck::verifiedCopy(const QString& updater, const QString& signatu
     QByteArray bytes;
     QString copy;
     if (FtpDownloadFile(server.host, install.updateFtpUser, install.updateFtpPassword, server.port, remoteFolder,
-                        remoteName, signature)
+                        remoteName, signature, nullptr, m_ctx.protocolLog)
         && readUpdater(updater, bytes, why)
         && verifySignature(signedUpdateContent(m_offered, bytes), signature, install.updatePublicKey, why))
         copy = privateCopy(bytes, why);

@@ -8,7 +8,8 @@ namespace vl {
 TransferEnvironment transferEnvironment(AppContext& ctx)
 {
     return TransferEnvironment{*ctx.dialogs, *ctx.clock, ctx.transfer,
-                               [&ctx](const QString& message) { LogIt(ctx, message); }, ctx.OnFTPProgress, {}};
+                               [&ctx](const QString& message) { LogIt(ctx, message); }, ctx.OnFTPProgress, {},
+                               ctx.protocolLog};
 }
 
 } // namespace vl

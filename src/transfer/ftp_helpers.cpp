@@ -28,10 +28,12 @@ bool listed(const QString& name, bool allEntries)
 
 // A session of its own per call, with active data connections (the server connects back). An account's
 // address that names its own port ("host:port", as the login reply gives it) keeps that port.
-void openSession(FtpClient& client, const QString& host, const QString& user, const QString& password, int port)
+void openSession(FtpClient& client, const QString& host, const QString& user, const QString& password, int port,
+    std::shared_ptr<ProtocolLog> protocolLog)
 {
     client.setEndpoint({urlAuthority(ftpHostPort(host, port)), user, password, {}});
     client.setPassive(false);
+    client.setProtocolLog(std::move(protocolLog));
 }
 
 QString absoluteFolder(const QString& folder)
@@ -42,19 +44,19 @@ QString absoluteFolder(const QString& folder)
 } // namespace
 
 bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, const QString& password, int port,
-    const QString& remoteFolder, QStringList& list, bool allEntries)
+    const QString& remoteFolder, QStringList& list, bool allEntries, std::shared_ptr<ProtocolLog> protocolLog)
 {
     FtpClient client;
     if (!client.ready()) {
         dialogs.info(QStringLiteral("Unable to get access to WinInet.Dll"));
         return false;
     }
-    openSession(client, host, user, password, port);
-    if (!client.connectAndLogin()) {
+    openSession(client, host, user, password, port, std::move(protocolLog));
+    if (!client.connectAndLogin().ok) {
         dialogs.info(hostNotAvailableText(host));
         return false;
     }
-    if (!client.changeDir(absoluteFolder(remoteFolder))) {
+    if (!client.changeDir(absoluteFolder(remoteFolder)).ok) {
         dialogs.info(QStringLiteral("Cannot set/create directory %1.").arg(remoteFolder));
         client.quit();
         return false;
@@ -62,8 +64,8 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
     QStringList names;
     // A folder without entries, or one the server will not list, simply adds nothing; a listing past
     // the client's bounds is refused whole.
-    if (!client.listNames(absoluteFolder(remoteFolder), names) && client.listingOverLimit()) {
-        dialogs.info(client.lastError());
+    if (const FtpResult listing = client.listNames(absoluteFolder(remoteFolder), names); listing.overLimit) {
+        dialogs.info(listing.text);
         client.quit();
         return false;
     }
@@ -75,7 +77,8 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
 }
 
 bool FtpDownloadFile(const QString& host, const QString& user, const QString& password, int port,
-    const QString& remoteFolder, const QString& remoteFileName, const QString& localPath, QString* hostNotAvailable)
+    const QString& remoteFolder, const QString& remoteFileName, const QString& localPath, QString* hostNotAvailable,
+    std::shared_ptr<ProtocolLog> protocolLog)
 {
     try {
         // Fetched into the partial file beside the target and moved over it once it holds every
@@ -83,17 +86,22 @@ bool FtpDownloadFile(const QString& host, const QString& user, const QString& pa
         DownloadTarget target(localPath);
         if (!target.lock()) return false;
         FtpClient client;
-        openSession(client, host, user, password, port);
-        if (!client.connectAndLogin()) {
+        openSession(client, host, user, password, port, std::move(protocolLog));
+        if (!client.connectAndLogin().ok) {
             if (hostNotAvailable) *hostNotAvailable = hostNotAvailableText(host);
             return false;
         }
         const QString folder = absoluteFolder(remoteFolder);
         QString error;
-        bool fetched = client.changeDir(folder) && client.size(folder, remoteFileName);
-        const RemoteFileFacts facts{client.sizeResult(), client.modifiedResult()};
+        RemoteFileFacts facts;
+        bool fetched = client.changeDir(folder).ok;
+        if (fetched) {
+            const FtpResult sized = client.size(folder, remoteFileName);
+            facts = {sized.size, sized.modified};
+            fetched = sized.ok;
+        }
         fetched = fetched && !target.spaceRefusal(facts, 0) && target.begin(facts, true, error)
-            && client.retrieve(folder, remoteFileName, target.partialPath(), facts.size);
+            && client.retrieve(folder, remoteFileName, target.partialPath(), facts.size).ok;
         client.quit();
         if (fetched && target.finish(facts, error)) return true;
         target.discard();

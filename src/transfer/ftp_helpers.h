@@ -5,16 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace vl {
 
+class ProtocolLog;
+
 // Two short FTP operations without the transfer window: each opens its own session (active data
-// connections), does its one job and closes everything again. No retries, no progress.
+// connections), does its one job and closes everything again. No retries, no progress. Commands and
+// replies go to `protocolLog` while it is on.
 
 // Adds the entry names of `remoteFolder` to `list` (not cleared first). Names starting with "." are
 // left out, and unless `allEntries` also those starting with "Attached_", "Completed_" or "Scanned_".
 // True when the folder could be entered; failures show their message box and give false.
 bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, const QString& password, int port,
-    const QString& remoteFolder, QStringList& list, bool allEntries);
+    const QString& remoteFolder, QStringList& list, bool allEntries, std::shared_ptr<ProtocolLog> protocolLog = {});
 
 // The agent's `FtpDownloadFile`: fetches one file in binary mode, overwriting `localPath`. True only
 // when the file was fetched. It is bounded like every download: the server's SIZE must fit the disk
@@ -26,6 +31,6 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
 // meanwhile: holding that back is the caller's part.
 bool FtpDownloadFile(const QString& host, const QString& user, const QString& password, int port,
     const QString& remoteFolder, const QString& remoteFileName, const QString& localPath,
-    QString* hostNotAvailable = nullptr);
+    QString* hostNotAvailable = nullptr, std::shared_ptr<ProtocolLog> protocolLog = {});
 
 } // namespace vl

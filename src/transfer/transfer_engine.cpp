@@ -51,6 +51,7 @@ TransferEngine::TransferEngine(TransferEnvironment& env, TransferJob& job, Trans
     : m_env(env), m_job(job), m_display(display), m_progress(job, display, env)
 {
     m_client.setStepTimeoutSeconds(env.timings.stepTimeoutSeconds);
+    m_client.setProtocolLog(env.protocolLog);
     m_client.setProgressHandler([this](qint64 count) { m_progress.report(count); });
 }
 
@@ -147,7 +148,7 @@ void TransferEngine::connectSession()
         quint32 failures = 0;
         for (;;) {
             stopIfAborted();
-            if (!m_client.connectAndLogin()) {
+            if (!m_client.connectAndLogin().ok) {
                 ++failures;
                 if (failures >= m_env.settings.FTPReconnectWaits + 1) stopSilently();
                 WaitBeforeRetry();
@@ -161,9 +162,9 @@ void TransferEngine::connectSession()
         }
     } else {
         for (;;) {
-            if (!m_client.connectAndLogin()) {
+            if (const FtpResult login = m_client.connectAndLogin(); !login.ok) {
                 stopIfAborted();  // the Abort button ends a waiting connect without an error box
-                const QString text = m_client.lastError();
+                const QString text = login.text;
                 fail(text.isEmpty() ? QStringLiteral("Can not connect to server! Try later.")
                                     : QStringLiteral("Can not connect to server!\r\n") + text);
             }
@@ -177,21 +178,25 @@ void TransferEngine::connectSession()
 
 // ---- the retry decision ----
 
-bool TransferEngine::RetryAfterFailure(bool ok, bool backToFolder)
+bool TransferEngine::RetryAfterFailure(const FtpResult& result, bool backToFolder)
 {
     if (abortRequested()) return false;
-    if (ok) return false;
+    if (result.ok) return false;
+    // The disk, not the server, failed: another attempt or a new connection cannot help.
+    if (result.kind == FtpFailure::LocalFile) fail(result.text);
 
-    QString message = m_client.lastError();
-    if (message.isEmpty()) {
-        if (m_client.connectAndLogin() && m_client.isConnected()) return true;
+    QString message = result.text;
+    // Closed without a word from either side: the session simply went away.
+    if (result.kind == FtpFailure::Connection && message.isEmpty()) {
+        if (connectOpen().ok) return true;
         message = QStringLiteral("Disconnected!");
     }
     ++m_job.Retries;
     bool allowed = m_job.Retries <= m_env.settings.FTPConnectTries;
     if (!allowed && m_env.settings.FTPConnectTries == 0)
         allowed = m_env.dialogs.errorYesNo(message + QStringLiteral("\r\nTry Again?"));
-    if (m_env.log) m_env.log(QStringLiteral("FTP step failed (%1): %2").arg(m_job.Retries).arg(message));
+    if (m_env.log)
+        m_env.log(QStringLiteral("FTP step failed (%1, %2): %3").arg(m_job.Retries).arg(ftpFailureName(result.kind), message));
 
     WaitBeforeRetry();
     if (abortRequested()) return false;
@@ -206,10 +211,16 @@ void TransferEngine::reconnect(bool backToFolder)
     // A failed reconnect is itself a failure under the same decision; a nested decision that got a
     // session back ends the loop instead of replacing that session.
     for (;;) {
-        const bool open = m_client.connectAndLogin() && m_client.isConnected();
-        if (!RetryAfterFailure(open, false) || m_client.isConnected()) break;
+        if (!RetryAfterFailure(connectOpen(), false) || m_client.isConnected()) break;
     }
     if (backToFolder) underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
+}
+
+FtpResult TransferEngine::connectOpen()
+{
+    const FtpResult login = m_client.connectAndLogin();
+    if (login.ok && !m_client.isConnected()) return FtpResult::failure(FtpFailure::Connection, QString(), login.replyCode);
+    return login;
 }
 
 void TransferEngine::underRetry(const Step& step, bool backToFolder)
@@ -331,7 +342,7 @@ void TransferEngine::uploadFolderTree(const QString& localDir, const QString& re
 void TransferEngine::uploadTreeFile(const QString& localDir, const QString& name)
 {
     const QString localPath = localDir + name;
-    bool stored = false;
+    FtpResult stored;
     do {
         m_job.RemoteFileName = name;
         m_job.FileSize = LocalFileSize(localPath);
@@ -341,7 +352,7 @@ void TransferEngine::uploadTreeFile(const QString& localDir, const QString& name
         underRetry([this] { return m_client.setTypeBinary(); }, true);
         stored = m_client.store(localPath, m_remoteDir, name);
     } while (RetryAfterFailure(stored, true));
-    if (stored) m_job.DoneBytes += m_job.FileSize;
+    if (stored.ok) m_job.DoneBytes += m_job.FileSize;
 }
 
 void TransferEngine::uploadFile()
@@ -352,7 +363,7 @@ void TransferEngine::uploadFile()
     connectSession();
     m_job.Destination = withoutOneTrailingSeparator(withLeadingSlash(m_job.Destination));
 
-    bool stored = false;
+    FtpResult stored;
     do {
         m_remoteDir = m_job.Destination;
         m_job.RemoteFileName = QFileInfo(m_job.Source).fileName();
@@ -379,7 +390,7 @@ void TransferEngine::downloadFile()
     connectSession();
     m_job.Source = withLeadingSlash(m_job.Source);
 
-    bool fetched = false;
+    FtpResult fetched;
     bool alreadyHere = false;
     RemoteFileFacts facts;
     do {
@@ -388,8 +399,13 @@ void TransferEngine::downloadFile()
         m_job.RemoteFileName = m_job.Source.mid(lastSlash + 1);
         underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
         m_job.DoneBytes = 0;
-        underRetry([this] { return m_client.size(m_remoteDir, m_job.RemoteFileName); }, true);
-        facts = {m_client.sizeResult(), m_client.modifiedResult()};
+        underRetry(
+            [&] {
+                const FtpResult sized = m_client.size(m_remoteDir, m_job.RemoteFileName);
+                facts = {sized.size, sized.modified};
+                return sized;
+            },
+            true);
         m_job.FileSize = facts.size;
         resetFileBar();
         m_display.setStatus(QStringLiteral("Downloading file \"") + m_job.RemoteFileName + QStringLiteral("\" (")
@@ -397,7 +413,7 @@ void TransferEngine::downloadFile()
         underRetry([this] { return m_client.setTypeBinary(); }, true);
         const DownloadTarget::Plan plan = AskResume(target, facts);
         alreadyHere = plan == DownloadTarget::Plan::Complete;
-        fetched = alreadyHere || fetchInto(target, facts, plan);
+        fetched = alreadyHere ? FtpResult::success() : fetchInto(target, facts, plan);
     } while (RetryAfterFailure(fetched, true));
     stopIfAborted();
     QString error;
@@ -405,7 +421,7 @@ void TransferEngine::downloadFile()
     m_client.quit();
 }
 
-bool TransferEngine::fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan)
+FtpResult TransferEngine::fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan)
 {
     const bool fresh = plan == DownloadTarget::Plan::Fresh;
     // Refused before any byte: a size beyond the disk is no download, whatever the server says.

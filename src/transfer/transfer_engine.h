@@ -29,17 +29,19 @@ public:
     void abort();
 
 private:
-    using Step = std::function<bool()>;
+    using Step = std::function<FtpResult()>;
 
     void uploadFolder();
     void uploadFolderTree(const QString& localDir, const QString& remoteDir);
     void uploadTreeFile(const QString& localDir, const QString& name);
     void uploadFile();
     void downloadFile();
-    bool fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan);
+    FtpResult fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan);
 
     void connectSession();
-    bool RetryAfterFailure(bool ok, bool backToFolder);
+    bool RetryAfterFailure(const FtpResult& result, bool backToFolder);
+    // A login that leaves the control connection open; one closed at once fails without a text.
+    FtpResult connectOpen();
     void reconnect(bool backToFolder);
     void underRetry(const Step& step, bool backToFolder);
     void WaitBeforeRetry();

@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace vl {
+
+class ProtocolLog;
 
 // Fixed durations that tests may shorten.
 struct TransferTimings {
@@ -26,6 +29,7 @@ struct TransferEnvironment {
     std::function<void(const QString&)> log;  // the activity log; may be empty
     ProgressHook OnFTPProgress;               // may be empty
     TransferTimings timings;
+    std::shared_ptr<ProtocolLog> protocolLog;  // FTP commands and replies for support; may be empty
 };
 
 } // namespace vl

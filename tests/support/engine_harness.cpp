@@ -3,7 +3,7 @@
 namespace vl::test {
 
 EngineHarness::EngineHarness()
-    : env{dialogs, clock, settings, {}, {}, {}}
+    : env{dialogs, clock, settings, {}, {}, {}, {}}
 {
     env.log = [this](const QString& line) { logLines << line; };
     env.OnFTPProgress = [this](QObject*, quint8 kind, const QString& text, const QString& name, qint64 fileDone,

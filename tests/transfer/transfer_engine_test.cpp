@@ -4,6 +4,8 @@
 #include "support/partial_download.h"
 #include "support/tcp_fault_proxy.h"
 
+#include "base/protocol_log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,9 @@
 #include <QTimer>
 
 #include <optional>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +85,7 @@ TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvStorAndSizeOnly)
     EXPECT_EQ(test::treeDigest(server.serverRoot() + "/small"), test::treeDigest(local));
 
     const QStringList commands = proxy.commands();
+    EXPECT_EQ(commands.count("TYPE I"), 1) << commands.join(" | ").toStdString();
     const qsizetype firstSize = commands.indexOf(QRegularExpression("SIZE .*"));
     ASSERT_GE(firstSize, 0) << commands.join(" | ").toStdString();
     QStringList rest = commands.mid(firstSize + 1);
@@ -238,6 +244,75 @@ TEST_F(TransferEngineTest, ATargetThatIsTheServersFileStaysAndAnyOtherIsReplaced
     EXPECT_TRUE(second.commands().filter("RETR").isEmpty()) << second.commands().join(" | ").toStdString();
     EXPECT_EQ(fileSha256(local), fileSha256(remote));
     EXPECT_TRUE(harness.dialogs.texts().isEmpty()) << harness.dialogs.texts().join(" | ").toStdString();
+}
+
+// With the protocol log on, a job leaves every command and reply line in it, the password masked;
+// off, there is no file at all.
+TEST_F(TransferEngineTest, ProtocolLogHoldsTheSessionWithoutThePassword)
+{
+    const QString local = server.localDir() + "note.txt";
+    test::writeFile(local, "protocol");
+    QDir().mkpath(server.serverRoot() + "/in");
+    const QString path = server.localDir() + "protocol.log";
+    harness.env.protocolLog = std::make_shared<ProtocolLog>();
+
+    ASSERT_TRUE(harness.run(TFTPJobKind::UploadFile, local, "/in", server.host(), server.user(), server.password()));
+    EXPECT_FALSE(QFile::exists(path));
+
+    harness.env.protocolLog->open(path);
+    ASSERT_TRUE(harness.run(TFTPJobKind::UploadFile, local, "/in", server.host(), server.user(), server.password()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char* expected : {" FTP > USER tributes\n", " FTP > PASS ****\n", " FTP < 230", " FTP > TYPE I\n",
+                                 " FTP > STOR note.txt\n", " FTP < 226", " FTP > QUIT\n"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(server.password()));
+}
+
+// While one lives, files this process writes cannot grow past `bytes` (the write fails with EFBIG,
+// as on a full disk) instead of the process being stopped.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limited{bytes, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int);
+};
+
+// A local file that cannot be written is the disk's failure, not the server's: the job ends at once
+// with the reason, without pauses, reconnects or another attempt.
+TEST_F(TransferEngineTest, ALocalWriteErrorIsNotRetried)
+{
+    test::writeFile(server.serverRoot() + "/out/file.bin", test::patternBytes(1024 * 1024, 6));
+    test::TcpFaultProxy proxy(server.port());
+    harness.settings = TransferSettings{5, 5, true, 20};
+    const QString local = server.localDir() + "file.bin";
+
+    bool ok = true;
+    {
+        const FileSizeLimit diskFullAt(256 * 1024);
+        ok = harness.run(TFTPJobKind::DownloadFile, "/out/file.bin", local, proxy.host(), server.user(), server.password());
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(harness.dialogs.texts(),
+        QStringList({"Can not write local file \"" + DownloadTarget::partialPathOf(local) + "\"", "Operation aborted"}));
+    EXPECT_EQ(proxy.connectionCount(), 1);
+    EXPECT_EQ(proxy.commands().count("RETR file.bin"), 1) << proxy.commands().join(" | ").toStdString();
+    for (const QString& line : harness.logLines) EXPECT_FALSE(line.startsWith("FTP step failed")) << line.toStdString();
 }
 
 } // namespace

@@ -42,7 +42,7 @@ protected:
 
     test::EngineHarness harness;
     FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
-    TransferEnvironment env{harness.dialogs, clock, harness.settings, {}, {}, {}};
+    TransferEnvironment env{harness.dialogs, clock, harness.settings, {}, {}, {}, {}};
     TransferJob job;
     std::vector<test::HookCall> calls;
 
