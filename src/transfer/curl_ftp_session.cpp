@@ -281,9 +281,9 @@ bool CurlFtpSession::noteTransferred(Transfer& transfer, qint64 transferred)
 }
 
 // Waits exactly as long as libcurl has nothing to do: until one of its sockets is ready, its own
-// timer runs out, the step timeout ends the request or an abort wakes the loop. When libcurl waits on
-// nothing at all (after a PASV reply it opens the data connection only on the next turn, without a
-// timer) the next turn comes at once instead of after a poll interval.
+// timer runs out, the step timeout ends the request or an abort wakes the loop. When libcurl shows no
+// socket to wait on (after a PASV reply it opens the data connection only on its next turn, with
+// nothing but the connect timeout's timer set) the next turn comes at once instead of after a poll.
 void CurlFtpSession::drive(Transfer& transfer)
 {
     CURL* easy = m_handles->easy;
@@ -311,9 +311,10 @@ void CurlFtpSession::drive(Transfer& transfer)
         if (curlWaitMs == 0) continue;
         if (waitsOnASocket(multi)) {
             turnsWithoutWait = 0;
-        } else if (curlWaitMs < 0) {
+        } else {
+            // Only a timer (at most the connect timeout) and no socket: nothing would wake us early.
             if (turnsWithoutWait++ < kTurnsWithoutWait) continue;
-            curlWaitMs = kUnseenWaitMs;
+            curlWaitMs = curlWaitMs < 0 ? kUnseenWaitMs : std::min(curlWaitMs, kUnseenWaitMs);
         }
         const qint64 waitMs = curlWaitMs < 0 ? stepLeftMs + 1 : std::min<qint64>(curlWaitMs, stepLeftMs + 1);
         curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
