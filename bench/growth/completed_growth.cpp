@@ -14,6 +14,7 @@
 #include "base/app_context.h"
 #include "completed/download_page.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "gui/unattended_dialogs.h"
@@ -90,7 +91,8 @@ void completedGrowth(GrowthMachine& machine, int rounds)
     for (int size : sizes) accounts.insert(size, accountWithProjects(ctx, service, size));
 
     PictureStore pictures(ctx.settings.AppDir);
-    TfMain window(ctx, pictures);
+    ProgramServices services(ctx);
+    TfMain window(ctx, pictures, services.scanner());
     DownloadPage& page = installDownloadPage(ctx, window, pictures);
     window.runRoutine(routine_names::kStartBurn);
     measureGrowth(QStringLiteral("Completed projects: the Download page's Connect (list fetched, project tree built)"),

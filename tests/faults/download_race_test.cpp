@@ -13,6 +13,7 @@
 
 #include "artwork_writer.h"
 #include "frame/main_window.h"
+#include "frame/program_services.h"
 #include "gui/main_pages.h"
 #include "gui/picture_store.h"
 #include "service/http_client.h"
@@ -42,6 +43,7 @@ struct DownloadRaceTest : ::testing::Test, AgentWatchFixture {
     TestContext main{mainEnv};
     bool artworkWritten = artwork::writeArtwork(mainEnv.appDir());
     PictureStore pictures{mainEnv.appDir()};
+    std::unique_ptr<ProgramServices> services;  // as start-up builds them
     std::unique_ptr<TfMain> window;
     DownloadPage* page = nullptr;
     QString folder;  // the produced files' folder, relative to the account's and to the default folder
@@ -63,7 +65,8 @@ struct DownloadRaceTest : ::testing::Test, AgentWatchFixture {
         main->settings.ServiceSiteName = t->settings.ServiceSiteName;
         main->session = t->session;
         main->httpClient = std::make_shared<HttpClient>();
-        window = std::make_unique<TfMain>(*main, pictures);
+        services = std::make_unique<ProgramServices>(*main);
+        window = std::make_unique<TfMain>(*main, pictures, services->scanner());
         page = &installDownloadPage(*main, *window, pictures);
         window->show();
         window->runRoutine(routine_names::kStartBurn);
