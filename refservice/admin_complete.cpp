@@ -7,6 +7,7 @@
 #include "refservice/command_line.h"
 #include "refservice/completed_folder.h"
 #include "refservice/demo_media.h"
+#include "refservice/iso_image.h"
 #include "refservice/owner_only_file.h"
 #include "refservice/service_context.h"
 #include "refservice/service_database.h"
@@ -23,28 +24,45 @@ constexpr const char* kDvdFile = "Tribute_DVD.iso";
 constexpr const char* kArtworkFile = "Case_Cover.jpg";
 constexpr std::int64_t kDefaultDvdBytes = 256 * 1024;
 constexpr std::int64_t kMaxDvdBytes = std::int64_t{8} * 1024 * 1024 * 1024;  // DVD images exceed 2 GB
-constexpr size_t kChunkBytes = 1024 * 1024;
+constexpr std::int64_t kVideoPartBytes = std::int64_t{2} * 1024 * 1024 * 1024;
 
-// Bytes that do not compress or repeat, so that a resumed or damaged transfer shows; written in
-// chunks, so that a large image never sits in memory.
-void writeDvdImage(const std::filesystem::path& file, std::int64_t size, std::uint64_t seed)
+// The tribute's pictures as the project folder on the server holds them, in a stable order.
+std::vector<IsoMember> tributePictures(const std::filesystem::path& projectFolder)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::string chunk(kChunkBytes, '\0');
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-    for (std::int64_t left = size; left > 0;) {
-        const size_t n = static_cast<size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(kChunkBytes)));
-        for (size_t i = 0; i < n; ++i) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            chunk[i] = static_cast<char>(state & 0xff);
+    std::vector<IsoMember> pictures;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(projectFolder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        // What was produced before is no picture of the tribute.
+        if (it->is_directory() && it->path().filename() == "Completed_Tribute") {
+            it.disable_recursion_pending();
+            continue;
         }
-        out.write(chunk.data(), static_cast<std::streamsize>(n));
-        left -= static_cast<std::int64_t>(n);
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (it->is_regular_file() && (extension == ".jpg" || extension == ".jpeg" || extension == ".png"))
+            pictures.push_back({it->path().filename().string(), it->path(), 0});
     }
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + file.string());
+    std::sort(pictures.begin(), pictures.end(), [](const IsoMember& a, const IsoMember& b) { return a.source < b.source; });
+    return pictures;
+}
+
+// A real ISO 9660 image, as a DVD burn file is: the tribute's pictures, and the produced video (a
+// stand-in of bytes that do not repeat) as large as it takes to make the image `size` bytes.
+void writeDvdImage(const std::filesystem::path& file, const std::filesystem::path& projectFolder,
+                   const std::string& volumeName, std::int64_t size, std::uint64_t seed)
+{
+    std::vector<IsoMember> members = tributePictures(projectFolder);
+    // One ISO 9660 file holds less than 4 GiB: a large video comes in parts.
+    const size_t firstPart = members.size();
+    const std::int64_t parts = std::max<std::int64_t>(1, (size + kVideoPartBytes - 1) / kVideoPartBytes);
+    for (std::int64_t i = 0; i < parts; ++i) members.push_back({"TRIBUTE.DAT", {}, 0});
+    std::int64_t left = std::max<std::int64_t>(0, size - isoOverheadBytes(members));
+    for (size_t i = firstPart; i < members.size(); ++i) {
+        members[i].fillerBytes = std::min(left, kVideoPartBytes);
+        left -= members[i].fillerBytes;
+    }
+    writeIsoImage(file, volumeName, members, seed);
 }
 
 } // namespace
@@ -69,7 +87,8 @@ int runComplete(const std::vector<std::string>& args)
     const std::string serverFolder = account.ftpDir + "/" + completedServerFolder(project->ftpDir);
     const auto target = folder.ftpRoot(account.ftpUser) / serverFolder;
     std::filesystem::create_directories(target);
-    writeDvdImage(target / kDvdFile, dvdBytes, static_cast<std::uint64_t>(projectId));
+    writeDvdImage(target / kDvdFile, folder.ftpRoot(account.ftpUser) / account.ftpDir / project->ftpDir,
+                  project->ftpDir, dvdBytes, static_cast<std::uint64_t>(projectId));
     replaceFileOwnerOnly(target / kArtworkFile, jpegPicture(600, 400, {40, 52, 88}, {196, 170, 120}));
 
     // The waiting list keeps the order the files were produced in; a check that downloads the whole

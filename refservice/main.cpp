@@ -52,8 +52,9 @@ commands:
       about B bytes (default 1000000) and one shipping rule, for load tests.
 
   complete --data DIR --user U --project ID [--dvd-size BYTES] [--dvd-last]
-      Mark a submitted project as produced: put a DVD file (Tribute_DVD.iso, 256 KiB unless
-      --dvd-size says otherwise) and an artwork file (Case_Cover.jpg) into the project's
+      Mark a submitted project as produced: put a DVD file (Tribute_DVD.iso, an ISO 9660 image of
+      the project's pictures and a stand-in video, 256 KiB unless --dvd-size says otherwise) and
+      an artwork file (Case_Cover.jpg) into the project's
       Completed_Tribute folder in the account's FTP space and make both wait for download, the
       DVD file first (with --dvd-last after the artwork, so the agent's balloon offers to burn).
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (not part of CI) in build-bench/: the transfer engine, the
 # thumbnail strip, the Download page, the theme tree and preview, the supplies store, a scanner's feeder
-# batch, a large project's submission, how each cost grows from 1 × to 100 × and the agent's idle cost.
-# Arguments go to the imaging benchmark.
+# batch, a large project's submission, how each cost grows from 1 × to 100 ×, the agent's idle cost and
+# VelloraBurn against xorriso. Arguments go to the imaging benchmark.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh" --bench
@@ -11,7 +11,7 @@ build_dir=${VELLORA_BENCH_DIR:-$here/build-bench}
 export CCACHE_DIR=${CCACHE_DIR:-$here/.ccache}
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORA_BENCH=ON -DVELLORA_TESTS=OFF >/dev/null
 benchmarks=(vl_transfer_bench vl_imaging_bench vl_completed_bench vl_themes_bench vl_store_bench vl_scanning_bench
-            vl_submission_bench vl_growth_bench vl_minimal_tray VelloraAgent vellora-refservice)
+            vl_submission_bench vl_growth_bench vl_minimal_tray VelloraAgent VelloraBurn vellora-refservice)
 cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target "${benchmarks[@]}"
 "$here/bench/transfer/ftp_servers.sh" "$build_dir/bin/vl_transfer_bench"  # the tests' server, vsftpd, pure-ftpd
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_store_bench"
@@ -22,3 +22,4 @@ QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_scanning_bench"
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_submission_bench"
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_growth_bench"
 "$here/bench/agent/agent_idle.sh" "$build_dir/bin" "$build_dir/bin/vl_minimal_tray" "${AGENT_IDLE_SECONDS:-600}"
+"$here/bench/burn/burn_bench.sh" "$build_dir/bin"

@@ -4,8 +4,8 @@
 # With a display, Vellora opens for you (log in as demo / demo). Without one, Vellora runs under Xvfb,
 # logs in with the demo account, saves a picture of every page it can reach, enters and reopens a
 # tribute, previews and chooses themes, scans, submits the tribute, has the service produce it, lets
-# the tray agent download it, hands its DVD file to a burner stand-in from the Burn page the agent's
-# balloon opens, and closes. (tests/journey runs the same tour and checks every step's result.)
+# the tray agent download it, burns its DVD file with VelloraBurn to a file that plays the drive from
+# the Burn page the agent's balloon opens, and closes. (tests/journey runs the same tour and checks every step's result.)
 #   DEMO_ONESHOT=1           stop after Vellora instead of serving on.
 #   DEMO_SCREENSHOTS=<dir>   where the pictures go (default: build/demo-screenshots).
 #   DEMO_HEADLESS=1          take the pictures under Xvfb even when a display is available.
@@ -54,9 +54,8 @@ export VELLORA_CONFIG_HOME="$demo_machine/config" VELLORA_RUNTIME_DIR="$demo_mac
 # Scanning uses the scanner library's software test scanner ("frontend-tester"; its feeder gives 10 pages).
 export SANE_CONFIG_DIR="$here/scripts/demo-sane"
 
-# Stand-ins for the disc-burning program and, in the unattended run, the desktop's document opener:
-# they record what they were given in $VELLORA_STANDIN_RECORD instead of burning or opening it.
-burner="$here/scripts/standins/burner"
+# A stand-in for the desktop's document opener in the unattended run: it records what it was given in
+# $VELLORA_STANDIN_RECORD instead of opening it. Burn uses VelloraBurn (a test drive in the tour).
 export VELLORA_STANDIN_RECORD="$demo_machine/standin-calls.txt"
 
 # The production service's turn in the unattended run: the tour has the service produce the tribute
@@ -87,20 +86,21 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${DEMO_HEADLESS:-0}" = 1 ]; t
   fi
   tour_status=0
   VELLORA_DEMO_SCREENSHOTS="$shots" VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo \
-    VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_BURNER="$burner" VELLORA_DEMO_PRODUCER="$producer" \
+    VELLORA_DEMO_TRIBUTES="$demo_machine/Tributes" VELLORA_DEMO_PRODUCER="$producer" \
     PATH="$here/scripts/standins:$PATH" timeout 240 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" "$bin/Vellora" 2>&1 |
     { grep -v -e '^QStandardPaths' -e 'X11 connection broke' -e 'systemTrayWindowChanged' || true; } || tour_status=$?
   echo "Screenshots in $shots:"
   ls -1 "$shots" 2>/dev/null | sed 's/^/  /'
-  echo "The burner and desktop stand-ins recorded:"
+  echo "The desktop stand-in recorded:"
   sed 's/^/  /' "$VELLORA_STANDIN_RECORD" 2>/dev/null || echo "  (nothing)"
   echo "What the service recorded for the demo account's projects and the downloads reported (each file under its own id):"
   "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^projects:/,/^orders:/p' | sed '$d;s/^/  /'
   echo "Orders the service recorded for the demo account:"
   "$bin/vellora-refservice" show --data "$data" --user demo | sed -n '/^orders:/,/^mails:/p' | sed '$d;s/^/  /'
 else
-  echo "Opening Vellora (log in as demo / demo). To try Burn without a disc burner, set Options >"
-  echo "Burning to the stand-in $burner; it records what it was given in $VELLORA_STANDIN_RECORD."
+  echo "Opening Vellora (log in as demo / demo). Burn starts VelloraBurn, which lists this machine's"
+  echo "disc burners; without one, try it on a file that plays the drive:"
+  echo "  $bin/VelloraBurn --drive stdio:/tmp/test-disc.img <DVD image file>"
   "$bin/Vellora" &
 fi
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with apt-get as a user would, and starts the installed Vellora
 # under Xvfb against the reference service: the unattended tour logs in, walks every page, submits a
-# tribute, has the service produce it and burns it from the agent's balloon (stand-ins record the burner
-# and the document opener). Run as root (or with sudo): installing needs it. The program
+# tribute, has the service produce it and burns it from the agent's balloon with the installed VelloraBurn
+# to a file that plays the drive (a stand-in records the document opener). Run as root (or with sudo): installing needs it. The program
 # itself runs as an ordinary user (root runs it as `nobody`) with a fresh home, so its read-only program
 # folder sends its settings, logs and catalogue to that user's ~/.local/share/vellora/.
 #   PACKAGE_SMOKE_KEEP=1   leave the package installed afterwards.
@@ -24,7 +24,7 @@ if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=nobody --regid=nogroup --clear-grou
 fi
 
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target Vellora VelloraAgent VelloraHook vellora-refservice
+cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target Vellora VelloraAgent VelloraHook VelloraBurn vellora-refservice
 (cd "$build_dir" && cpack -G DEB -B "$build_dir/package" >/dev/null)
 deb=$(ls -t "$build_dir"/package/vellora_*.deb | head -1)
 echo "Package: $deb"
@@ -64,7 +64,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chown nobody:nogroup "$user_home" "$smoke/run" "$smoke/shots" "$smoke/service" "$smoke/standins"
   run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-# The burner and the desktop's document opener are stand-ins that record what they are given.
+# The desktop's document opener is a stand-in that records what it is given.
 standin_record="$smoke/standins/calls.txt"
 
 # The reference service with the demo account, its FTP space and a completed tribute to download.
@@ -101,11 +101,11 @@ status=0
 env -i PATH="$here/scripts/standins:/usr/bin:/bin" HOME="$user_home" XDG_RUNTIME_DIR="$smoke/run" LANG=C.UTF-8 \
   SANE_CONFIG_DIR="$here/scripts/demo-sane" VELLORA_DEMO_SCREENSHOTS="$smoke/shots" \
   VELLORA_DEMO_USER=demo VELLORA_DEMO_PASSWORD=demo VELLORA_DEMO_TRIBUTES="$user_home/Tributes" \
-  VELLORA_DEMO_BURNER="$here/scripts/standins/burner" VELLORA_DEMO_PRODUCER="$producer" \
+  VELLORA_DEMO_PRODUCER="$producer" \
   VELLORA_STANDIN_RECORD="$standin_record" \
   "${run_as[@]}" timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" "$here/scripts/demo-desktop.sh" vellora \
   >"$smoke/vellora.log" 2>&1 || status=$?
-grep -E '^\[(error|page after start|agent|produced)' "$smoke/vellora.log" | sed 's/^/  /' || true
+grep -E '^\[(error|page after start|agent|produced|burn)' "$smoke/vellora.log" | sed 's/^/  /' || true
 
 echo "Checks:"
 user_data="$user_home/.local/share/vellora"
@@ -124,7 +124,17 @@ check "the settings name the program folder" grep -q "^Path=s:$program_dir/$" "$
 check "the scanner-button registration names the installed program" grep -q "=s:$program_dir/Vellora$" "$registry"
 check "the service recorded the submitted tribute" test "$(recorded projects)" -gt "$projects_before"
 check "the service recorded the downloads" test "$(recorded downloads)" -gt 0
-check "the downloaded DVD file went to the burner" grep -q '^burner called with: .*\.iso\]' "$standin_record"
+check "VelloraBurn is installed beside Vellora" test -x "$program_dir/VelloraBurn"
+check "scanbd's configuration includes Vellora's button snippet" \
+  bash -c "[ -f /etc/scanbd/scanner.d/vellora.conf ] && grep -qx 'include(scanner.d/vellora.conf)' /etc/scanbd/scanbd.conf"
+check "the snippet's action script is in scanbd's script folder and runs" \
+  bash -c "grep -q 'script = \"vellora-scan-button\"' /etc/scanbd/scanner.d/vellora.conf && \
+           [ -x /etc/scanbd/scripts/vellora-scan-button ] && sh -n /etc/scanbd/scripts/vellora-scan-button"
+check "scanbd's own user may run the action's session half, and sudo accepts the rule" \
+  bash -c "[ \"\$(stat -c %a /etc/sudoers.d/vellora-scan-button)\" = 440 ] && \
+           { ! command -v visudo >/dev/null || visudo -cqf /etc/sudoers.d/vellora-scan-button; }"
+check "VelloraBurn burnt the downloaded DVD file to the test drive" \
+  grep -q '^\[burn\] the test disc holds Tribute_DVD.iso exactly' "$smoke/vellora.log"
 
 if ((failures)); then
   echo "$failures check(s) failed; Vellora's output:"

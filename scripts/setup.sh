@@ -13,9 +13,12 @@ packages=(
   xvfb xauth trayer gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   pulseaudio  # the demo's sound output under Xvfb (a null sink), so theme previews play
   libglib2.0-bin  # gio: a test starts the agent's autostart entry as a session would
+  libburn-dev  # VelloraBurn
+  xorriso  # reads back the reference service's disc images in tests; the burner benchmark's rival
+  scanbd  # the scanner-button daemon whose action the package installs
 )
 # The benchmarks compare against command-line tools of their own.
-[ "${1:-}" = --bench ] && packages+=(libvips-tools libjpeg-turbo-progs libwrap0 libcap2 libpam0g)
+[ "${1:-}" = --bench ] && packages+=(libvips-tools libjpeg-turbo-progs libwrap0 libcap2 libpam0g time)
 # The README's pictures are the demo's, scaled down.
 [ "${1:-}" = --docs ] && packages+=(imagemagick)
 # The fuzzers need clang with its sanitizer and libFuzzer runtimes.

@@ -8,6 +8,7 @@
 #include "base/activity_log.h"
 #include "base/app_context.h"
 #include "base/event_journal.h"
+#include "base/program_files.h"
 #include "base/busy_cursor.h"
 #include "gui/form_layout.h"
 #include "gui/image_button.h"
@@ -300,9 +301,15 @@ void DownloadPage::Burn2Click()
         m_ctx.dialogs->info(QStringLiteral("Select Source File for Burning!"));
         return;
     }
-    // Not waited for and not checked further: the burner program is the user's own.
-    if (!startBurner(*m_ctx.shell, m_ctx.settings.BurnerApp, file, QDir::currentPath()))
-        LogIt(m_ctx, QStringLiteral("The burner program could not be started: ") + burnerCommandLine(m_ctx.settings.BurnerApp, file));
+    const BurnerLaunch launch = burnerLaunch(m_ctx.settings.BurnerApp, file, programFolder(m_ctx));
+    if (const QString refusal = burnerRefusal(m_ctx.settings.BurnerApp, launch); !refusal.isEmpty()) {
+        LogIt(m_ctx, refusal);
+        m_ctx.dialogs->info(refusal);
+        return;
+    }
+    // Not waited for: the burner shows its own progress and messages.
+    if (!startBurner(*m_ctx.shell, launch, QDir::currentPath()))
+        LogIt(m_ctx, QStringLiteral("The burner program could not be started: ") + launch.program);
 }
 
 void DownloadPage::Print2Click()

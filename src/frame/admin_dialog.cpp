@@ -2,6 +2,8 @@
 
 #include "base/activity_log.h"
 #include "base/app_context.h"
+#include "base/program_files.h"
+#include "completed/burner.h"
 #include "gui/artwork_files.h"
 #include "frame/audio_devices.h"
 #include "frame/bug_report_dialog.h"
@@ -26,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -180,6 +183,21 @@ QWidget* TfAdmin::buildBurningGroup()
     browse->setText(QStringLiteral("..."));
     row->addWidget(browse);
     connect(browse, &QToolButton::clicked, this, &TfAdmin::JvSpeedButton3Click);
+    // The burners installed here, ours first: choosing one names it in "Burn with".
+    auto* installed = new QToolButton(box);
+    installed->setObjectName(QStringLiteral("btn_InstalledBurners"));
+    installed->setText(QStringLiteral("Installed"));
+    installed->setPopupMode(QToolButton::InstantPopup);
+    auto* burners = new QMenu(installed);
+    burners->setObjectName(QStringLiteral("menu_InstalledBurners"));
+    installed->setMenu(burners);
+    row->addWidget(installed);
+    connect(burners, &QMenu::aboutToShow, this, [this, burners, burner] {
+        burners->clear();
+        for (const InstalledBurner& found : installedBurners(programFolder(m_ctx)))
+            burners->addAction(found.name + QStringLiteral(" (") + found.program + QLatin1Char(')'), burner,
+                               [burner, program = found.program] { burner->setText(program); });
+    });
     return box;
 }
 
@@ -300,7 +318,8 @@ void TfAdmin::showFields(const AdminFields& f)
     put("eAdminPass", f.AdminPassword);
     put("eDefaultFolder", f.DefaultFolder);
     m_maximized->setChecked(f.StartMaximized);
-    put("eBurner", f.BurnerApp);
+    // An empty setting burns with our own burner, and shows it.
+    put("eBurner", f.BurnerApp.trimmed().isEmpty() ? ownBurnerPath(programFolder(m_ctx)) : f.BurnerApp);
     m_launchAgent->setChecked(f.LaunchAgent);
     m_autoDownload->setChecked(f.AutoDownload);
     m_autostart->setChecked(f.AutoStartAgent);
@@ -315,7 +334,8 @@ AdminFields TfAdmin::fieldsFromControls() const
     f.AdminPassword = text("eAdminPass");
     f.DefaultFolder = text("eDefaultFolder");
     f.StartMaximized = m_maximized->isChecked();
-    f.BurnerApp = text("eBurner");
+    // Our own burner stays the empty setting, so that it follows a moved program folder.
+    f.BurnerApp = text("eBurner") == ownBurnerPath(programFolder(m_ctx)) ? QString() : text("eBurner");
     f.AutoStartAgent = m_autostart->isChecked();
     f.AutoDownload = m_autoDownload->isChecked();
     f.LaunchAgent = m_launchAgent->isChecked();

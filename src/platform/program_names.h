@@ -6,5 +6,6 @@ namespace vl::program_names {
 inline constexpr const char* kMain = "Vellora";
 inline constexpr const char* kAgent = "VelloraAgent";
 inline constexpr const char* kHook = "VelloraHook";
+inline constexpr const char* kBurn = "VelloraBurn";
 
 } // namespace vl::program_names

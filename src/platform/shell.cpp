@@ -72,8 +72,9 @@ SplitCommandLine splitCommandLine(const QString& commandLine)
         return {line.mid(1, close - 1), splitWindowsArguments(line.mid(close + 1))};
     }
 
-    // Candidates end at a blank (or at the end of the line); the longest that names a program wins.
-    for (qsizetype end = line.size(); end > 0; --end) {
+    // Candidates end at a blank (or at the end of the line); as on Windows, the first that names a
+    // program wins, so "/opt/burn tool x" starts "/opt/burn" when both it and "/opt/burn tool" exist.
+    for (qsizetype end = 1; end <= line.size(); ++end) {
         const bool endsCandidate = end == line.size() || (isBlank(line[end]) && !isBlank(line[end - 1]));
         if (!endsCandidate) continue;
         const QString program = executableNamedBy(line.left(end));

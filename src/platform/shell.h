@@ -22,7 +22,7 @@ struct SplitCommandLine {
     QStringList arguments;
 };
 
-// Windows' rule for an unquoted command line: the program is the longest prefix ending before a
+// Windows' rule for an unquoted command line: the program is the shortest prefix ending before a
 // blank (or the whole line) that names an executable file; a quoted program is taken as quoted.
 // The rest is split into arguments by Windows' quoting rules (blanks separate, "..." groups,
 // backslashes escape quotes only before a quote). Empty program when nothing matches.

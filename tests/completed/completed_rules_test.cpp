@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -125,22 +126,69 @@ TEST(CompletedPaths, OnlyFoldersInsideTheDefaultFolderMayBeDeleted)
     EXPECT_EQ(folderDeletionRefusal(tributes + "/Gone", tributes), onlyInside);
 }
 
-TEST(Burner, AProgramPathWithBlanksIsFoundByTheUnquotedRuleAndGetsTheQuotedFile)
+void makeExecutable(const QString& path, const QByteArray& script)
+{
+    writeFile(path, script);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+TEST(Burner, OnlyTheSettingIsSplitAndTheFileIsOneArgumentOfItsOwn)
+{
+    TestEnv env;
+    const QString programs = env.root() + "Program Files/";
+    makeExecutable(programs + "VelloraBurn", "#!/bin/sh\n");
+    const QString program = env.root() + "My Burner/burn app";
+    makeExecutable(program, "#!/bin/sh\n");
+    const QString folder = env.root() + "Tributes/Ann Lee_2024_5_1/Completed_Tribute/";
+    const QString plain = folder + "Tribute DVD.iso";
+    // A server name that would split a command line into extra arguments of the burner's.
+    const QString quoted = folder + R"(x" --blank=all -force "y.iso)";
+    // An executable file is burnt, never run.
+    const QString executable = folder + "run me.iso";
+    makeExecutable(executable, "#!/bin/sh\n");
+
+    const struct {
+        QString burnWith;
+        QString file;
+        QString program;
+        QStringList arguments;
+    } cases[] = {
+        {program, plain, program, {plain}},
+        {program + R"( --eject "two words")", quoted, program, {"--eject", "two words", quoted}},
+        {"  \"" + program + "\"  ", quoted, program, {quoted}},
+        {"", executable, programs + "VelloraBurn", {executable}},
+        {"   ", quoted, programs + "VelloraBurn", {quoted}},
+        {env.root() + "My Burner/missing", plain, "", {}},
+    };
+    for (const auto& c : cases) {
+        const BurnerLaunch launch = burnerLaunch(c.burnWith, c.file, programs);
+        EXPECT_EQ(launch.program, c.program) << c.burnWith.toStdString();
+        EXPECT_EQ(launch.arguments, c.program.isEmpty() ? QStringList{} : c.arguments) << c.burnWith.toStdString();
+        EXPECT_EQ(burnerRefusal(c.burnWith, launch).isEmpty(), !c.program.isEmpty()) << c.burnWith.toStdString();
+    }
+    EXPECT_EQ(burnerRefusal(" nothing ", {}), "The burner program \"nothing\" was not found. Choose it in Options.");
+    // Without our own burner in the program folder, an empty setting names none.
+    const BurnerLaunch none = burnerLaunch("", plain, env.root() + "Empty Folder/");
+    EXPECT_EQ(none.program, "");
+    EXPECT_EQ(burnerRefusal("", none), "No burner program is set in Options.");
+}
+
+TEST(Burner, TheStartedBurnerReceivesAQuotedNameAsOneArgument)
 {
     TestEnv env;
     const QString program = env.root() + "My Burner/burn app";
-    writeFile(program, "#!/bin/sh\n");
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QString file = env.root() + "Tributes/Ann Lee_2024_5_1/Completed_Tribute/Tribute DVD.iso";
+    // Writes one bracketed line per argument, then moves the list into place whole.
+    makeExecutable(program, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.tmp\"\n"
+                            "mv \"$0.tmp\" \"$0.out\"\n");
+    const QString file = env.root() + R"(x" --blank=all -force "y.iso)";
+    writeFile(file, "image");
 
-    RecordingShell shell;
-    ASSERT_TRUE(startBurner(shell, program, file, env.root()));
-    const QString commandLine = program + " \"" + file + "\"";
-    EXPECT_EQ(shell.started, QStringList{commandLine});
-
-    const SplitCommandLine split = splitCommandLine(commandLine);
-    EXPECT_EQ(split.program, program);
-    EXPECT_EQ(split.arguments, QStringList{file});
+    SystemShell shell;
+    ASSERT_TRUE(startBurner(shell, burnerLaunch(program + " -v", file, env.root()), env.root()));
+    QFile out(program + ".out");
+    for (int i = 0; i < 500 && !out.exists(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), "[-v]\n[" + file.toUtf8() + "]\n");
 }
 
 } // namespace

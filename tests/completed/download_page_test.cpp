@@ -129,11 +129,20 @@ TEST_F(DownloadPageTest, OpensInBurnOrPrintModeOnlyWithADefaultFolderAndHandsThe
     // A file in the folder is selected as the folder opens; Burn and Print hand it on.
     const QString file = tributes + "Tribute DVD.iso";
     writeFile(file, "image");
-    t->settings.BurnerApp = "/opt/My Burner/burn";
+    const QString burner = env.root() + "My Burner/burn";
+    writeFile(burner, "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(burner, QFile::ReadOwner | QFile::ExeOwner));
+    t->settings.BurnerApp = burner;
     window->runRoutine(routine_names::kStartBurn);
     EXPECT_EQ(form().FileListBox_Download->selectedFile(), file);
     page->Burn2Click();
-    EXPECT_EQ(shell.started, QStringList{"/opt/My Burner/burn \"" + file + "\""});
+    EXPECT_EQ(shell.started, QStringList{burner});
+    EXPECT_EQ(shell.arguments, QStringList{file});
+    // A setting that names no program starts nothing and says so.
+    t->settings.BurnerApp = "/opt/Gone/burn";
+    page->Burn2Click();
+    EXPECT_EQ(shell.started, QStringList{burner});
+    EXPECT_EQ(t.dialogs->texts().last(), "The burner program \"/opt/Gone/burn\" was not found. Choose it in Options.");
     window->runRoutine(routine_names::kDownloadClose);
 
     window->runRoutine(routine_names::kStartPrint);
@@ -147,7 +156,7 @@ TEST_F(DownloadPageTest, OpensInBurnOrPrintModeOnlyWithADefaultFolderAndHandsThe
     window->runRoutine(routine_names::kDownloadClose);
 
     EXPECT_EQ(events, (QList<Event>{Event::BurnChosen, Event::BurnStarted, Event::CompletedClosedBurn,
-                                    Event::BurnChosen, Event::BurnStarted, Event::CompletedClosedBurn,
+                                    Event::BurnChosen, Event::BurnStarted, Event::BurnStarted, Event::CompletedClosedBurn,
                                     Event::PrintChosen, Event::PrintStarted, Event::PrintStarted,
                                     Event::CompletedClosedPrint}));
 }

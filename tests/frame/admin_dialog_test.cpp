@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -360,6 +361,35 @@ TEST_F(AdminDialogTest, TheFolderBoxCreatesItsFolderWhenTheFocusMovesToAnotherCo
     QTest::mouseClick(admin->findChild<QWidget*>("JvSpeedButton3"), Qt::LeftButton);
     EXPECT_EQ(edit("eBurner")->text(), "/usr/bin/burner");
     EXPECT_TRUE(t.dialogs->allAnswersUsed());
+}
+
+TEST_F(AdminDialogTest, BurnWithShowsOurBurnerForAnEmptySettingAndOffersTheInstalledBurners)
+{
+    // A fresh install burns with VelloraBurn and shows it; saved, it stays the empty setting (so that
+    // it follows the program folder); another program is stored as chosen.
+    const QString ours = env.appDir() + "VelloraBurn";
+    EXPECT_EQ(edit("eBurner")->text(), ours);
+    t->settings.DefaultFolder.clear();
+    edit("eDefaultFolder")->setText(env.root() + "Tributes");
+    click("JvSpeedButton1");
+    EXPECT_EQ(t->settings.BurnerApp, "");
+
+    // The installed burners: ours first, when it is in the program folder.
+    auto* burners = admin->findChild<QMenu*>("menu_InstalledBurners");
+    ASSERT_TRUE(burners);
+    emit burners->aboutToShow();
+    for (const QAction* action : burners->actions()) EXPECT_FALSE(action->text().startsWith("VelloraBurn"));
+    QFile burner(ours);
+    ASSERT_TRUE(burner.open(QIODevice::WriteOnly));
+    burner.write("#!/bin/sh\n");
+    burner.close();
+    burner.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    emit burners->aboutToShow();
+    ASSERT_FALSE(burners->actions().isEmpty());
+    EXPECT_EQ(burners->actions().first()->text(), "VelloraBurn (" + ours + ")");
+    edit("eBurner")->setText("/usr/bin/burner");
+    burners->actions().first()->trigger();
+    EXPECT_EQ(edit("eBurner")->text(), ours);
 }
 
 TEST_F(AdminDialogTest, TickingLaunchOnVelloraStartStartsTheAgentAtOnce)

@@ -2,6 +2,7 @@
 // delivered as a button daemon delivers it: by running the registered command line.
 
 #include "hook/still_image_registration.h"
+#include "vellora_on_scan_page.h"
 
 #include "support/test_context.h"
 #include "support/window_test_support.h"
@@ -105,18 +106,7 @@ TEST_F(RegistrationTest, TheButtonDaemonsCommandLineStartsAScanOnTheRunningProgr
         QFile::copy(vl::test::binDir() + QStringLiteral("/") + program_names::kMain, folder + program_names::kMain));
     InstanceLock lock(QLatin1String(program_names::kMain));
     ASSERT_FALSE(lock.alreadyExisted());
-    recordShell(*t);
-    t->executableDir = folder;
-    t->splashMinimumMs = 0;
-    VelloraProgram program(*t);
-    for (std::size_t i = 1; i < program.splashSteps.size(); ++i) program.splashSteps[i] = [] {};
-    int scans = 0;
-    program.windowSetup.push_back([&scans](TfMain& main) {
-        main.setRoutine(routine_names::kScanStart, [&scans] { ++scans; });
-        main.setRoutine(routine_names::kUpdate, [] {});
-    });
-    program.start({});
-    program.mainWindow().showPage(page_names::kScan);
+    VelloraOnScanPage vellora(*t, folder);
 
     runHook();
     const QString commandLine = registered();
@@ -125,8 +115,8 @@ TEST_F(RegistrationTest, TheButtonDaemonsCommandLineStartsAScanOnTheRunningProgr
     // The button is pressed: the daemon runs the command line as it stands.
     SystemShell daemon;
     ASSERT_TRUE(daemon.startCommandLine(commandLine, folder));
-    QTRY_COMPARE_WITH_TIMEOUT(scans, 1, 20000);
-    EXPECT_EQ(program.mainWindow().activePageName(), page_names::kScan);
+    QTRY_COMPARE_WITH_TIMEOUT(vellora.scans, 1, 20000);
+    EXPECT_EQ(vellora.program->mainWindow().activePageName(), page_names::kScan);
 }
 
 } // namespace

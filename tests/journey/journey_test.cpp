@@ -3,10 +3,10 @@
 // private reference service, logs in, takes a new tribute with three photographs and an obituary, two
 // themes and a feeder batch of three scanned pages, and submits it from the Upload page; the service
 // produces it; the tray agent that Vellora started downloads both files; its balloon brings Vellora to
-// its Burn page, where the DVD file goes to a stand-in burner. The tour goes on through the rest of the
-// program as the demo does (Download page, store, settings saved with OK, bug report). Everything is
-// then checked from outside the programs: the service's records, the FTP space, the local folders, the
-// journal and the stand-ins' calls.
+// its Burn page, where VelloraBurn burns the DVD file to a test drive. The tour goes on through the
+// rest of the program as the demo does (Download page, store, settings saved with OK, bug report).
+// Everything is then checked from outside the programs: the service's records, the FTP space, the
+// local folders, the journal and the stand-ins' calls.
 
 #include "support/file_digest.h"
 #include "support/program_folder.h"
@@ -100,7 +100,7 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
     service.seedDemo();  // the theme catalogue, with its files in every account's FTP space
     TestEnv env;
     VirtualDisplay display;
-    const QString app = makeProgramFolder(env, {"Vellora", "VelloraAgent", "VelloraHook"}, service.baseUrl());
+    const QString app = makeProgramFolder(env, {"Vellora", "VelloraAgent", "VelloraHook", "VelloraBurn"}, service.baseUrl());
     const QString tributes = env.root() + "Tributes/";
     QDir().mkpath(tributes);
     // As the funeral home's computer was set up: its tributes folder and its details.
@@ -114,7 +114,7 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
                             + service.dataDir().toUtf8()
                             + "' --user " + home.user.toUtf8() + " --project \"$1\" --dvd-last\n");
     QFile::setPermissions(producer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // The burner and the desktop's document opener are stand-ins that record their calls.
+    // The desktop's document opener is a stand-in that records its calls.
     const QString standins = vl::test::sourceDir() + QStringLiteral("/scripts/standins");
     const QString calls = env.root() + "standin-calls.txt";
 
@@ -125,7 +125,6 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
     environment.insert("VELLORA_DEMO_USER", home.user);
     environment.insert("VELLORA_DEMO_PASSWORD", home.password);
     environment.insert("VELLORA_DEMO_PRODUCER", producer);
-    environment.insert("VELLORA_DEMO_BURNER", standins + "/burner");
     environment.insert("VELLORA_STANDIN_RECORD", calls);
     environment.insert("PATH", standins + ":" + environment.value("PATH"));
     environment.insert("SANE_CONFIG_DIR", vl::test::sourceDir() + QStringLiteral("/scripts/demo-sane"));
@@ -147,7 +146,7 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
                                 QString("[agent: tray] the desktop has a notification area"),
                                 QString("[info] CAP_XFERCOUNT set ok as 3."), QString("[finish] done"),
                                 QString("[agent: finished notice] \"Download finished for \\\"Mary Ann Lee\\\"!!!\""),
-                                QString("_Burn_page_from_agent_balloon.png")})
+                                QString("_Burn_page_from_agent_balloon.png"), QString("_Burn_with_VelloraBurn.png")})
         EXPECT_TRUE(output.contains(said)) << said.toStdString();
 
     // The service's project with its file list and themes: every file of the local project folder
@@ -219,9 +218,10 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
     EXPECT_TRUE(section(shown, "events:").value(0).endsWith(" 1 (journal)")) << shown.toStdString();
     EXPECT_EQ(wholeJournal(section(shown, "events:"), {app + "events.log"}), kJourney);
 
-    // The burner got the downloaded DVD file; the desktop was asked to open the artwork for printing.
+    // VelloraBurn burnt the downloaded DVD file to the test drive; the desktop was asked to open the
+    // artwork for printing.
+    EXPECT_TRUE(output.contains("[burn] the test disc holds Tribute_DVD.iso exactly")) << output.toStdString();
     EXPECT_EQ(QString::fromUtf8(readAll(calls)),
-              "burner called with: [" + local + "Completed_Tribute/Tribute_DVD.iso]\n"
               "xdg-open called with: [file://" + local + "Completed_Tribute/Case_Cover.jpg]\n");
 
     if (HasFailure()) std::cout << output.toStdString() << "\n" << shown.toStdString() << std::endl;

@@ -43,6 +43,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
         makeFile(folder + QStringLiteral("burn"), true);
         makeFile(folder + QStringLiteral("burn tool"), true);
+        makeFile(folder + QStringLiteral("only tool"), true);
         makeFile(folder + QStringLiteral("notes.txt"), false);
     }
     static void makeFile(const QString& path, bool executable)
@@ -64,8 +65,11 @@ TEST_F(SplitCommandLineTest, FindsTheProgramAsWindowsWould)
         QString program;
         QStringList arguments;
     } cases[] = {
-        {folder + R"(burn tool -v "two words" x\"y)", folder + QStringLiteral("burn tool"), {"-v", "two words", "x\"y"}},
-        {folder + QStringLiteral("burn tool"), folder + QStringLiteral("burn tool"), {}},
+        // The first blank that ends a program's name ends the program, though "burn tool" exists too.
+        {folder + R"(burn tool -v "two words" x\"y)", folder + QStringLiteral("burn"), {"tool", "-v", "two words", "x\"y"}},
+        {folder + QStringLiteral("burn tool"), folder + QStringLiteral("burn"), {"tool"}},
+        {folder + QStringLiteral("burn toolbox x"), folder + QStringLiteral("burn"), {"toolbox", "x"}},
+        {folder + QStringLiteral("only tool x"), folder + QStringLiteral("only tool"), {"x"}},
         {folder + QStringLiteral("burn tools.iso"), folder + QStringLiteral("burn"), {"tools.iso"}},
         {QStringLiteral("  \"%1burn\" \"a b\"  c ").arg(folder), folder + QStringLiteral("burn"), {"a b", "c"}},
         {QStringLiteral(R"("/not/there/prog" x)"), QStringLiteral("/not/there/prog"), {"x"}},

@@ -3,6 +3,12 @@
 #include "ftp_request.h"
 #include "service_test_base.h"
 
+#include "support/file_digest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gmock/gmock.h>
 
 namespace vl::test {
@@ -152,4 +158,35 @@ TEST_F(ServiceTest, WithoutCompletedFilesEveryListIsSuccessAndZero)
 }
 
 } // namespace
+// The produced DVD file is what a disc holds: an ISO 9660 image that the distribution's disc tool reads,
+// with the tribute's pictures in it (not what was produced before, not other files) and the video.
+TEST_F(ServiceTest, TheProducedDvdFileIsAnIsoImageOfTheTributesPictures)
+{
+    const qint64 projectId = saveProject("Ann_Lee_2024_5_1", "Ann Lee");
+    const QString project = service.ftpRoot(account.ftpUser) + account.ftpDir
+                            + "/Ann_Lee_2024_5_1/";
+    const QByteArray mother = patternBytes(70000, 1);
+    const QByteArray scan = patternBytes(5000, 2);
+    writeFile(project + "Attached_Photos/mother's photo.jpg", mother);
+    writeFile(project + "Scanned_Photos/scan0001.JPG", scan);
+    writeFile(project + "requests.txt", "no pictures here");
+    writeFile(project + "Completed_Tribute/old cover.jpg", "produced before");
+    service.complete(account.user, projectId);
+
+    const QString extracted = project + "read back/";
+    QProcess xorriso;
+    xorriso.start("xorriso", {"-osirrox", "on", "-indev", project + "Completed_Tribute/Tribute_DVD.iso", "-extract", "/",
+                              extracted});
+    ASSERT_TRUE(xorriso.waitForFinished(30000));
+    ASSERT_EQ(xorriso.exitCode(), 0) << xorriso.readAllStandardError().toStdString();
+    QStringList names = QDir(extracted).entryList(QDir::Files);
+    for (QString& name : names) name = name.toUpper();
+    EXPECT_EQ(names, QStringList({"MOTHER_S_PHOTO.JPG", "SCAN0001.JPG", "TRIBUTE.DAT"}));
+    const QStringList files = QDir(extracted).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(fileSha256(extracted + files[0]), fileSha256(project + "Attached_Photos/mother's photo.jpg"));
+    EXPECT_EQ(fileSha256(extracted + files[1]), fileSha256(project + "Scanned_Photos/scan0001.JPG"));
+    EXPECT_EQ(QFileInfo(project + "Completed_Tribute/Tribute_DVD.iso").size(), 256 * 1024);
+}
+
 } // namespace vl::test

@@ -5,6 +5,7 @@
 #include "frame/demo/demo_tribute_tour.h"
 #include "frame/demo/reporting_shell.h"
 #include "frame/demo/tour_agent.h"
+#include "frame/demo/tour_burn.h"
 #include "frame/demo/tour_completed.h"
 #include "frame/demo/tour_production.h"
 #include "frame/demo/tour_store.h"
@@ -73,6 +74,11 @@ QString DemoScreenshots::folderFromEnvironment()
 void DemoScreenshots::save(QWidget& widget, const QString& name)
 {
     savePicture(widget.grab(), name);
+}
+
+void DemoScreenshots::saveImageFile(const QString& file, const QString& name)
+{
+    savePicture(QPixmap(file), name);
 }
 
 void DemoScreenshots::saveFromScreen(QWidget& widget, const QString& name)
@@ -170,9 +176,8 @@ const TourStep kTour[] = {
 void DemoScreenshots::tour(VelloraProgram& program)
 {
     TfMain& main = program.mainWindow();
-    // The burner the settings name is replaced by the demo's stand-in, which records what it is given.
-    if (const QString burner = qEnvironmentVariable("VELLORA_DEMO_BURNER"); !burner.isEmpty())
-        m_ctx.settings.BurnerApp = burner;
+    // Burn hands the DVD file to our own burner, which writes it to a file that plays the drive.
+    burnWithOwnBurner(m_ctx);
     for (TourStep step : kTour) {
         step(m_ctx, main, *this);
         main.showPage(page_names::kStart);

@@ -31,6 +31,8 @@ public:
     void save(QWidget& widget, const QString& name);
     // The same picture taken from the screen, so that what a native child window (a video) draws shows.
     void saveFromScreen(QWidget& widget, const QString& name);
+    // A picture another program saved, added as the next numbered PNG of the folder.
+    void saveImageFile(const QString& file, const QString& name);
     // Lets the event loop run long enough for the windows to settle.
     static void settle();
     // One line of the run's report on the standard error output.

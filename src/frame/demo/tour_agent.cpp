@@ -31,7 +31,7 @@ bool waitFor(int ms, Done done)
 
 } // namespace
 
-void tourAgent(AppContext&, TfMain& main, DemoScreenshots& shots)
+void tourAgent(AppContext& ctx, TfMain& main, DemoScreenshots& shots)
 {
     if (!waitFor(kAgentStartMs, [] { return Messenger::find(window_classes::kAgentWindow); })) {
         DemoScreenshots::report(QStringLiteral("agent"), QStringLiteral("not running: its part of the tour is skipped"));
@@ -50,7 +50,7 @@ void tourAgent(AppContext&, TfMain& main, DemoScreenshots& shots)
     // There the user burns the tribute just downloaded: the DVD file in its project folder.
     if (auto* pages = main.findChild<TributePages*>(QStringLiteral("TributePages"));
         pages && !pages->state().CurrentTribute.Folder.isEmpty())
-        burnFromDownloadPage(main, completedTributeFolder(pages->state().CurrentTribute.Folder), shots);
+        burnFromDownloadPage(ctx, main, completedTributeFolder(pages->state().CurrentTribute.Folder), shots);
 }
 
 } // namespace vl

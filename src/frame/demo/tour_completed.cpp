@@ -6,6 +6,7 @@
 #include "completed/local_file_list.h"
 #include "completed/local_folder_tree.h"
 #include "frame/demo/demo_screenshots.h"
+#include "frame/demo/tour_burn.h"
 #include "frame/main_window.h"
 #include "gui/main_pages.h"
 
@@ -45,7 +46,7 @@ void downloadAgain(DownloadPage& page, const QString& name)
 
 } // namespace
 
-void burnFromDownloadPage(TfMain& main, const QString& localFolder, DemoScreenshots& shots)
+void burnFromDownloadPage(AppContext& ctx, TfMain& main, const QString& localFolder, DemoScreenshots& shots)
 {
     auto* page = main.findChild<DownloadPage*>(QStringLiteral("DownloadPage"));
     if (!page || main.activePageName() != page_names::kDownload) return;
@@ -57,6 +58,7 @@ void burnFromDownloadPage(TfMain& main, const QString& localFolder, DemoScreensh
     DemoScreenshots::settle();
     shots.save(main, QStringLiteral("Burn_DVD_file"));
     page->Burn2Click();
+    showOwnBurn(ctx, shots, page->form().FileListBox_Download->selectedFile());
 }
 
 void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots)

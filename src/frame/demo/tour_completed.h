@@ -13,8 +13,8 @@ namespace vl {
 void tourCompleted(AppContext& ctx, TfMain& main, DemoScreenshots& shots);
 
 // Burn as the user does it on the Download page in Burn mode: the local folder opened, its DVD file
-// chosen and handed to the burner (VELLORA_DEMO_BURNER in the tour, the demo's stand-in that records
-// its arguments). Does nothing on any other page.
-void burnFromDownloadPage(TfMain& main, const QString& localFolder, DemoScreenshots& shots);
+// chosen and handed to the burner (in the tour, VelloraBurn writing to a test drive, pictured when it
+// ends). Does nothing on any other page.
+void burnFromDownloadPage(AppContext& ctx, TfMain& main, const QString& localFolder, DemoScreenshots& shots);
 
 } // namespace vl
