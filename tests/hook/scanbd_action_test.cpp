@@ -9,6 +9,7 @@
 #include "support/file_digest.h"
 #include "support/program_folder.h"
 #include "support/test_context.h"
+#include "support/test_paths.h"
 #include "support/window_test_support.h"
 
 #include "base/app_context.h"
@@ -64,7 +65,7 @@ struct ScanbdAction : ::testing::Test {
         // The whole private machine is readable by the desktop user the action changes to.
         QFile::setPermissions(env.root(), QFile::permissions(env.root()) | QFile::ReadOther | QFile::ExeOther);
         folder = makeProgramFolder(env, {"Vellora", "VelloraHook"}, "http://127.0.0.1:9/");
-        ASSERT_TRUE(QFile::copy(VL_SOURCE_DIR "/packaging/scanbd/vellora-scan-button", folder + "vellora-scan-button"));
+        ASSERT_TRUE(QFile::copy(sourceDir() + "/packaging/scanbd/vellora-scan-button", folder + "vellora-scan-button"));
         // The session manager's answers, one session at most: "<id> <uid> <user>" and its properties.
         writeFile(stubs + "loginctl", "#!/bin/sh\nstubs=$(dirname \"$0\")\n"
                                       "case $1 in\n"
