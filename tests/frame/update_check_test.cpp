@@ -71,6 +71,18 @@ struct UpdateCheckTest : ::testing::Test {
         QDir().mkpath(temp());
     }
     QString temp() const { return env.appDir() + "Temp/"; }
+    // Publishes a signed updater with this script and records the programs the check starts.
+    CountingShell& publishUpdaterWithCountingShell(const QByteArray& script)
+    {
+        const QString standIn = env.root() + "updater.sh";
+        writeFile(standIn, script);
+        service.admin("publish-update", {"--version", "3.22", "--file", standIn});
+        t->install.updatePublicKey = service.updatePublicKey();
+        auto shell = std::make_unique<CountingShell>();
+        CountingShell& starts = *shell;
+        t->shell = std::move(shell);
+        return starts;
+    }
     void publishVersionFile(const QByteArray& content)
     {
         QDir().mkpath(service.dataDir() + "http/update");
@@ -197,13 +209,8 @@ TEST_F(UpdateCheckTest, OnlyAnUpdaterWithAGoodSignatureIsStarted)
 // swapped into Temp/ between the check and the start never runs.
 TEST_F(UpdateCheckTest, AnUpdaterSwappedAfterTheCheckIsNeverStarted)
 {
-    const QString standIn = env.root() + "updater.sh";
-    writeFile(standIn, "#!/bin/sh\necho started > \"$PWD/updater-started\"\n");
-    service.admin("publish-update", {"--version", "3.22", "--file", standIn});
-    t->install.updatePublicKey = service.updatePublicKey();
-    auto shell = std::make_unique<CountingShell>();
-    CountingShell& starts = *shell;
-    t->shell = std::move(shell);
+    const QByteArray script = "#!/bin/sh\necho started > \"$PWD/updater-started\"\n";
+    CountingShell& starts = publishUpdaterWithCountingShell(script);
     const QByteArray swapped = "#!/bin/sh\necho swapped > \"$PWD/updater-started\"\n";
     starts.beforeStart = [&] {
         writeFile(temp() + "Vellora_Updater", swapped);
@@ -217,7 +224,7 @@ TEST_F(UpdateCheckTest, AnUpdaterSwappedAfterTheCheckIsNeverStarted)
     const QFileInfo started(starts.programs[0]);
     EXPECT_FALSE(started.absolutePath().startsWith(QFileInfo(temp()).absoluteFilePath())) << started.filePath().toStdString();
     EXPECT_EQ(QFileInfo(started.absolutePath()).permissions() & 0x0077, 0) << "others may not write there";
-    EXPECT_EQ(readFile(started.filePath()), readFile(standIn));
+    EXPECT_EQ(readFile(started.filePath()), script);
     QTRY_VERIFY_WITH_TIMEOUT(readFile(temp() + "updater-started").endsWith('\n'), 10000);
     EXPECT_EQ(readFile(temp() + "updater-started"), "started\n");
 }
@@ -226,14 +233,8 @@ TEST_F(UpdateCheckTest, AnUpdaterSwappedAfterTheCheckIsNeverStarted)
 // journal says the update failed, and the program stays open to offer it again next time.
 TEST_F(UpdateCheckTest, AnUpdaterThatCannotBeStartedIsSaidAndTheProgramStaysOpen)
 {
-    const QString standIn = env.root() + "updater.sh";
-    writeFile(standIn, "#!/bin/sh\n");
-    service.admin("publish-update", {"--version", "3.22", "--file", standIn});
-    t->install.updatePublicKey = service.updatePublicKey();
-    auto shell = std::make_unique<CountingShell>();
-    shell->refuse = true;
-    const CountingShell& starts = *shell;
-    t->shell = std::move(shell);
+    CountingShell& starts = publishUpdaterWithCountingShell("#!/bin/sh\n");
+    starts.refuse = true;
     t.dialogs->answerYesNo(true);
 
     check.btn_updateClick();
