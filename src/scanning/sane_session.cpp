@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -28,6 +29,8 @@ constexpr int kPagesWaitingAtMost = 3;
 constexpr SANE_Int kReadChunk = 1 << 20;
 constexpr qsizetype kUnknownLengthStart = 4 << 20;
 constexpr int kProgressEveryMs = 100;
+// How long a stop waits for a device call to return by itself before cancelling it from the window.
+constexpr std::chrono::seconds kStalledDeviceGrace{2};
 const QString kLogSource = QStringLiteral("SANE");
 
 // The library's entry points, looked up when it is loaded.
@@ -145,6 +148,26 @@ struct SaneSession::Private {
     std::mutex runningMutex;
     SANE_Handle running = nullptr;
     QByteArray runningName;
+    // Whether the batch is inside sane_start or sane_read, so that a stop cancels from the window's
+    // thread only a call that does not return by itself.
+    bool inDeviceCall = false;
+    std::condition_variable deviceCallEnded;
+
+    template <typename Call>
+    SANE_Status deviceCall(Call call)
+    {
+        {
+            std::lock_guard lock(runningMutex);
+            inDeviceCall = true;
+        }
+        const SANE_Status status = call();
+        {
+            std::lock_guard lock(runningMutex);
+            inDeviceCall = false;
+        }
+        deviceCallEnded.notify_all();
+        return status;
+    }
 
     std::mutex logMutex;
     std::shared_ptr<ProtocolLog> protocolLog;
@@ -186,13 +209,16 @@ struct SaneSession::Private {
 
     QVector<DeviceInfo> listDevices(ScanStatus& status);
     DeviceOptions readOptions(SANE_Handle h, const QByteArray& device);
-    // Window thread: asks the batch to end and cancels its handle, since a read may be blocked in a
-    // device that sends nothing; the cancel makes it return.
+    // Window thread: asks the batch to end. The batch cancels its handle itself once its device call
+    // returns; only a call still blocked after a grace (a device that sends nothing) is cancelled from
+    // here, since many backends cannot take a cancel while their own read is ending.
     void stopRunningBatch()
     {
         if (flow) flow->requestStop();
-        std::lock_guard lock(runningMutex);
-        if (running) cancel(running, runningName, "from the stopping thread");
+        std::unique_lock lock(runningMutex);
+        if (deviceCallEnded.wait_for(lock, kStalledDeviceGrace, [&] { return !inDeviceCall || !running; })) return;
+        cancel(running, runningName, "from the stopping thread");
+        running = nullptr;
     }
     void runBatch(int id, int handle, int pageLimit, BusyRetry retry, std::shared_ptr<PageFlow> pages,
                   std::shared_ptr<BatchHandlers> handlers, QPointer<QObject> target);
@@ -433,7 +459,8 @@ SANE_Status SaneSession::Private::startPage(SANE_Handle h, const QByteArray& dev
 {
     // A scanner still warming up, or finishing a job of another program, answers busy for a while.
     for (int attempt = 1;; ++attempt) {
-        const SANE_Status status = note("sane_start", QString::fromUtf8(device), api.start(h));
+        const SANE_Status status =
+            note("sane_start", QString::fromUtf8(device), deviceCall([&] { return api.start(h); }));
         if (status != SANE_STATUS_DEVICE_BUSY || attempt >= retry.tries || pages.pause(retry.pause)) return status;
     }
 }
@@ -458,7 +485,8 @@ SaneSession::Private::Read SaneSession::Private::readFrame(SANE_Handle h, const 
         if (filled == raw.size()) raw.resize(raw.size() + std::max<qsizetype>(raw.size() / 2, kReadChunk));
         SANE_Int got = 0;
         const auto room = static_cast<SANE_Int>(std::min<qsizetype>(raw.size() - filled, kReadChunk));
-        status = api.read(h, reinterpret_cast<SANE_Byte*>(raw.data() + filled), room, &got);
+        auto* const into = reinterpret_cast<SANE_Byte*>(raw.data() + filled);
+        status = deviceCall([&] { return api.read(h, into, room, &got); });
         ++reads;
         if (status == SANE_STATUS_GOOD || status == SANE_STATUS_EOF) filled += std::max<SANE_Int>(got, 0);
         if (status == SANE_STATUS_EOF) break;
@@ -506,10 +534,17 @@ void SaneSession::Private::runBatch(int id, int handle, int pageLimit, BusyRetry
             d->running = nullptr;
         }
     } notRunning{this};
+    // The batch's own cancel and the window's stop never run at once, and the handle is cancelled once:
+    // two cancels at the same time make some backends wait for each other's reader forever.
+    const auto endRun = [&](const char* why) {
+        std::lock_guard lock(runningMutex);
+        if (running) cancel(h, deviceName, why);
+        running = nullptr;
+    };
 
     const QString device = QString::fromUtf8(deviceName);
     const auto fail = [&](int page, SANE_Status status, const QString& what) {
-        cancel(h, deviceName, "after a failure");
+        endRun("after a failure");
         finish(sane::statusOf(status), QStringLiteral("Scanner %1, page %2: %3").arg(device).arg(page).arg(what));
     };
     const auto failed = [&](int page, SANE_Status status) { fail(page, status, scanStatusText(sane::statusOf(status))); };
@@ -517,10 +552,10 @@ void SaneSession::Private::runBatch(int id, int handle, int pageLimit, BusyRetry
     // least one page either way is the batch's planned end; before the first it is a failure.
     const auto feederEmpty = [&](int page) {
         if (page == 1) return failed(page, SANE_STATUS_NO_DOCS);
-        cancel(h, deviceName, "the feeder is empty");
+        endRun("the feeder is empty");
         finish(ScanStatus::Good, {});
     };
-    const auto stopped = [&] { cancel(h, deviceName, "stopped"); };
+    const auto stopped = [&] { endRun("stopped"); };
 
     for (int page = 1;; ++page) {
         if (pages->stop) return stopped();
@@ -551,7 +586,8 @@ void SaneSession::Private::runBatch(int id, int handle, int pageLimit, BusyRetry
             if (!assembled.addFrame(layout, raw))
                 return fail(page, SANE_STATUS_INVAL, QStringLiteral("the frames of the page do not fit together"));
             if (layout.lastFrame) break;
-            status = note("sane_start", device, api.start(h), QStringLiteral("frame %1").arg(frame + 2));
+            status = note("sane_start", device, deviceCall([&] { return api.start(h); }),
+                          QStringLiteral("frame %1").arg(frame + 2));
         }
         if (assembled.picture().isNull())
             return fail(page, SANE_STATUS_INVAL, QStringLiteral("the page came without lines"));
@@ -567,7 +603,7 @@ void SaneSession::Private::runBatch(int id, int handle, int pageLimit, BusyRetry
         if (pages->waitForRoom(kPagesWaitingAtMost)) return stopped();
         // The pages asked for are in: the sheets still in the feeder stay there.
         if (pageLimit > 0 && page >= pageLimit) {
-            cancel(h, deviceName, "the pages asked for are in");
+            endRun("the pages asked for are in");
             finish(ScanStatus::Good, {});
             return;
         }
