@@ -9,7 +9,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 build_dir=${VELLORA_BENCH_DIR:-$here/build-bench}
 export CCACHE_DIR=${CCACHE_DIR:-$here/.ccache}
-cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORA_BENCH=ON -DVELLORA_TESTS=OFF >/dev/null
+# The build type of build/: the benchmarks measure the programs as they ship, and every library compiles
+# with the flags build/ used, so its objects come from the compiler cache build/ filled.
+cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_BENCH=ON -DVELLORA_TESTS=OFF >/dev/null
 benchmarks=(vl_transfer_bench vl_imaging_bench vl_completed_bench vl_themes_bench vl_store_bench vl_scanning_bench
             vl_submission_bench vl_growth_bench vl_minimal_tray VelloraAgent VelloraBurn vellora-refservice)
 cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target "${benchmarks[@]}"
