@@ -11,6 +11,7 @@
 #include "gui/guarded_application.h"
 #include "gui/qt_dialogs.h"
 #include "gui/unattended_dialogs.h"
+#include "platform/process_protection.h"
 #include "platform/program_names.h"
 
 #include <QPixmap>
@@ -32,6 +33,7 @@ void report(const QString& kind, const QString& text)
 
 int main(int argc, char** argv)
 {
+    protectProcess();
     GuardedApplication app(argc, argv);
     app.setApplicationName(QLatin1String(program_names::kBurn));
     AppContext ctx;
