@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct ScanFileWriter::State : std::enable_shared_from_this<State> {
     std::deque<std::pair<int, Page>> queue;  // waiting to be started, by number
     // Done (or dropped: no result), waiting for the pages before them.
     std::map<int, std::optional<Written>> finished;
+    std::multiset<QString> writing;  // the paths of the pages added, and neither reported nor dropped
     int nextNumber = 0;
     int nextToReport = 0;
     std::atomic_int outstanding{0};  // added, and neither reported nor dropped
@@ -64,7 +66,10 @@ struct ScanFileWriter::State : std::enable_shared_from_this<State> {
             if (!result.error.isEmpty() && !failed) {
                 failed = true;
                 outstanding -= int(queue.size());
-                for (const auto& dropped : queue) finished.emplace(dropped.first, std::nullopt);
+                for (const auto& dropped : queue) {
+                    finished.emplace(dropped.first, std::nullopt);
+                    writing.erase(writing.find(dropped.second.path));
+                }
                 queue.clear();
             }
             finished.emplace(job.first, std::move(result));
@@ -85,10 +90,11 @@ struct ScanFileWriter::State : std::enable_shared_from_this<State> {
                 const std::shared_ptr<State> alive = state.lock();
                 if (!alive) return;
                 --alive->outstanding;
-                if (!result.error.isEmpty()) {
-                    // Pages added from here on belong to a later batch.
+                {
                     std::lock_guard lock(alive->mutex);
-                    alive->failed = false;
+                    alive->writing.erase(alive->writing.find(result.path));
+                    // After a failure, pages added from here on belong to a later batch.
+                    if (!result.error.isEmpty()) alive->failed = false;
                 }
                 alive->written(result);
             }, Qt::QueuedConnection);
@@ -122,6 +128,7 @@ void ScanFileWriter::add(Page page)
     {
         std::lock_guard lock(m_state->mutex);
         if (m_state->failed) return;
+        m_state->writing.insert(page.path);
         m_state->queue.emplace_back(m_state->nextNumber++, std::move(page));
         ++m_state->outstanding;
     }
@@ -129,6 +136,12 @@ void ScanFileWriter::add(Page page)
 }
 
 int ScanFileWriter::pending() const { return m_state->outstanding; }
+
+bool ScanFileWriter::isWriting(const QString& path) const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->writing.contains(path);
+}
 
 void ScanFileWriter::writePage(const Page& page)
 {

@@ -39,6 +39,10 @@ public:
     void add(Page page);
     // Pages added and not yet reported back.
     int pending() const;
+    // Whether a page added for `path` is neither reported nor dropped: its file may not exist yet, but
+    // its name is taken. Asked on the receiver's thread, where reports arrive, so a path is never
+    // free between being written and being seen on disk.
+    bool isWriting(const QString& path) const;
 
     // The work for one page, on the calling thread; throws VlError when the file cannot be written.
     static void writePage(const Page& page);

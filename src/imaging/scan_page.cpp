@@ -217,7 +217,7 @@ void ScanPage::prepareForProject(bool startMaximized)
     const QString folder = m_projectFolder ? m_projectFolder() : QString();
     m_caption->setText(folder.isEmpty() ? QString() : QDir(folder).dirName());
     const QString scans = scannedFolder();
-    NextScanNumber = scans.isEmpty() ? 1 : lowestFreeScanNumber(scans);
+    NextScanNumber = scans.isEmpty() ? 1 : lowestFreeScanNumber(scans, beingWritten);
     if (startMaximized != isFullWindow()) toggleFullWindow(startMaximized);
     m_preview->update();
 }

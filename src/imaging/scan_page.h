@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan_files.h"
 #include "thumb_strip.h"
 
 #include <QObject>
@@ -52,11 +53,14 @@ public:
     bool isFullWindow() const;
 
     // Entering the page: caption = the project folder's own name, NextScanNumber = the lowest free scan
-    // number, full-window mode when `startMaximized`, otherwise normal mode; preview redrawn.
+    // number (a page still being written holds its number), full-window mode when `startMaximized`,
+    // otherwise normal mode; preview redrawn.
     void prepareForProject(bool startMaximized);
 
     // The number the next scan file carries.
     int NextScanNumber = 1;
+    // The scan files being written in the background (set by the scan operation).
+    ScanBeingWritten beingWritten;
 
     ThumbStrip& strip() const { return *m_strip; }
 

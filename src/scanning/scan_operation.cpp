@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -28,6 +29,10 @@ ScanOperation::ScanOperation(AppContext& ctx, PageHost& host, ScanPage& page, Tw
 {
     setObjectName(QStringLiteral("ScanOperation"));
     m_writer = std::make_unique<ScanFileWriter>(this, [this](const ScanFileWriter::Written& written) { pageWritten(written); });
+    // Entering the page again while pages are being written must not hand out their numbers again.
+    m_page.beingWritten = [operation = QPointer<ScanOperation>(this)](const QString& path) {
+        return operation && operation->m_writer->isWriting(path);
+    };
     connect(&twain, &TwainComponent::pageAcquired, this, &ScanOperation::pageAcquired);
     connect(&twain, &TwainComponent::acquireCancelled, this, &ScanOperation::acquireCancelled);
     connect(&twain, &TwainComponent::acquireProgress, this, [this](int page, int percent) {
@@ -108,7 +113,7 @@ void ScanOperation::pageAcquired(const QImage& page)
     }
 
     QDir().mkpath(folder);
-    const QString name = newScanFileName(folder, m_page.NextScanNumber, *m_ctx.clock);
+    const QString name = newScanFileName(folder, m_page.NextScanNumber, *m_ctx.clock, m_page.beingWritten);
     ++m_page.NextScanNumber;
     // The scanner waits while its pages are being written: memory stays bounded however slow the disk.
     m_writer->add({page, folder + name, thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnailName(folder, name),

@@ -1,5 +1,6 @@
 #include "imaging/scan_page.h"
 
+#include "imaging/scan_file_writer.h"
 #include "imaging/scan_page_preview.h"
 #include "imaging/thumb_strip.h"
 
@@ -318,6 +319,31 @@ TEST_F(ScanPageTest, PreparingForAProjectNamesItsFolderAndTheLowestFreeScanNumbe
     EXPECT_EQ(control<QLabel>("Label_Dir")->text(), "");
     EXPECT_EQ(page->NextScanNumber, 1);
     EXPECT_EQ(page->scannedFolder(), "");
+}
+
+// Entering the page again while a batch is still being written: its pages keep their numbers, or a
+// new page would be given one of them and its file would replace the earlier page's.
+TEST_F(ScanPageTest, PagesStillBeingWrittenKeepTheirNumbers)
+{
+    writeScan("scan0001.jpg", {8, 8}, Qt::gray);
+    QObject receiver;
+    // One worker, busy with a large page: the pages behind it are not on disk yet either.
+    ScanFileWriter writer{&receiver, [](const ScanFileWriter::Written&) {}, 1};
+    page->beingWritten = [&writer](const QString& path) { return writer.isWriting(path); };
+    QImage large(2550, 3300, QImage::Format_RGB32);  // a page at 300 dpi
+    large.fill(Qt::darkCyan);
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    writer.add({large, scanPath("scan0002.jpg"), {}, nullptr});
+    writer.add({small, scanPath("scan0003.jpg"), {}, nullptr});
+    writer.add({small, scanPath("scan0004.jpg"), {}, nullptr});
+
+    page->prepareForProject(false);
+    EXPECT_EQ(page->NextScanNumber, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.pending() == 0; }, 60000));
+    EXPECT_FALSE(writer.isWriting(scanPath("scan0004.jpg")));
+    page->prepareForProject(false);
+    EXPECT_EQ(page->NextScanNumber, 5);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "scanning/scan_operation.h"
 
 #include "scanning/capability_table.h"
+#include "scanning/scan_file_naming.h"
 #include "scanning/source_select_dialog.h"
 #include "scanning/twain_component.h"
 
@@ -127,6 +128,20 @@ TEST_F(ScanOperationTest, EachPageTakesTheNextFreeNumberAndBecomesTheSelectedTil
                                                 Event::ScannedImageArrived}));
     EXPECT_TRUE(twain().SourceOpen(operation->currentSource())) << "the source stays open for the next scan";
     EXPECT_TRUE(t.dialogs->shown().empty());
+}
+
+// A page being written holds its name like a file on disk: a later page with its number gets a stamped
+// name instead of replacing it.
+TEST_F(ScanOperationTest, ANameBeingWrittenIsTakenLikeAFileOnDisk)
+{
+    writeScan("scan0001.jpg");
+    const ScanBeingWritten writing = [this](const QString& path) { return path == scans + "scan0002.jpg"; };
+    const QString stamp = "_" + UniqueStamp(*t.clock) + ".jpg";
+    EXPECT_EQ(newScanFileName(scans, 1, *t.clock, writing), "scan0001" + stamp);
+    EXPECT_EQ(newScanFileName(scans, 2, *t.clock, writing), "scan0002" + stamp);
+    EXPECT_EQ(newScanFileName(scans, 3, *t.clock, writing), "scan0003.jpg");
+    ASSERT_TRUE(page->beingWritten) << "the operation tells the page what it writes";
+    EXPECT_FALSE(page->beingWritten(scans + "scan0001.jpg"));
 }
 
 TEST_F(ScanOperationTest, AFeederBatchGivesAFileForEveryPageAndSelectsTheLast)
