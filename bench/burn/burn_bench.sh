@@ -7,13 +7,19 @@
 #   burn_bench.sh <program folder> [work folder]     BURN_BENCH_BYTES: image size (default 4.7 GB)
 set -euo pipefail
 bin=$1
-work=${2:-$(mktemp -d /var/tmp/vellora-burn-bench.XXXXXX)}
 bytes=${BURN_BENCH_BYTES:-4700000000}
 runs=${BURN_BENCH_RUNS:-3}
+# A work folder that is given keeps its image for the next run; one of our own goes with everything in it.
+if [ -n "${2:-}" ]; then
+  work=$2
+  mkdir -p "$work"
+  trap 'rm -f "$disc" "$work/log.txt" "$work/time.txt"' EXIT
+else
+  work=$(mktemp -d /var/tmp/vellora-burn-bench.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+fi
 image="$work/Tribute_DVD.iso"
 disc="$work/disc.img"
-mkdir -p "$work"
-trap 'rm -f "$disc" "$work/log.txt"' EXIT
 
 # The image: an ISO 9660 volume descriptor where readers look for it, then bytes that do not repeat.
 if [ "$(stat -c %s "$image" 2>/dev/null || echo 0)" != "$bytes" ]; then
@@ -27,16 +33,26 @@ cat "$image" > /dev/null  # both sides read it from the page cache
 ours_write=() ours_check=() ours_mem=() theirs_write=() theirs_mem=()
 for ((i = 1; i <= runs; i++)); do
   rm -f "$disc"
-  QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%e %M' -o "$work/time.txt" \
-    "$bin/VelloraBurn" --unattended --drive "stdio:$disc" "$image" 2>"$work/log.txt"
+  # A burn that fails shows its output before the script ends (the log goes with the work folder).
+  if ! QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%e %M' -o "$work/time.txt" \
+      "$bin/VelloraBurn" --unattended --drive "stdio:$disc" "$image" 2>"$work/log.txt" ||
+    ! line=$(grep -o 'written in [0-9.]* s, checked in [0-9.]* s' "$work/log.txt"); then
+    echo "run $i: VelloraBurn failed:" >&2
+    cat "$work/log.txt" >&2
+    exit 1
+  fi
   read -r _ kb < "$work/time.txt"
-  line=$(grep -o 'written in [0-9.]* s, checked in [0-9.]* s' "$work/log.txt")
   write=$(awk '{print $3}' <<<"$line") check=$(awk '{print $7}' <<<"$line")
   ours_write+=("$write") ours_check+=("$check") ours_mem+=("$kb")
   echo "run $i VelloraBurn: write $write s, check $check s, peak $((kb / 1024)) MB"
 
   rm -f "$disc"
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" xorriso -as cdrecord dev="stdio:$disc" "$image" >/dev/null 2>&1
+  if ! /usr/bin/time -f '%e %M' -o "$work/time.txt" xorriso -as cdrecord dev="stdio:$disc" "$image" \
+      >"$work/log.txt" 2>&1; then
+    echo "run $i: xorriso failed:" >&2
+    cat "$work/log.txt" >&2
+    exit 1
+  fi
   read -r elapsed kb < "$work/time.txt"
   theirs_write+=("$elapsed") theirs_mem+=("$kb")
   echo "run $i xorriso -as cdrecord: write $elapsed s, peak $((kb / 1024)) MB"
