@@ -13,7 +13,7 @@ namespace vl::artwork {
 
 namespace {
 
-constexpr int kScale = 2;  // pictures are drawn at twice the size they are shown
+constexpr int kFrameScale = 2;  // pictures are drawn at twice the size they are shown
 
 QImage canvas(QSize size)
 {
@@ -95,54 +95,54 @@ QImage paintBackground()
 
 QImage paintHeader()
 {
-    const QSize size = QSize(form_measures::kPanelForm.width(), form_measures::kHeaderHeight) * kScale;
+    const QSize size = QSize(form_measures::kPanelForm.width(), form_measures::kHeaderHeight) * kFrameScale;
     QImage image = canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     fillVertical(p, QRectF(image.rect()), navy(), navyDark());
-    p.fillRect(QRectF(0, size.height() - 2 * kScale, size.width(), 2 * kScale), gold());
+    p.fillRect(QRectF(0, size.height() - 2 * kFrameScale, size.width(), 2 * kFrameScale), gold());
 
-    drawEmblem(p, QPointF(34 * kScale, 28 * kScale), 34 * kScale, gold());
+    drawEmblem(p, QPointF(34 * kFrameScale, 28 * kFrameScale), 34 * kFrameScale, gold());
     p.setPen(ivory());
-    p.setFont(font("DejaVu Serif", 25 * kScale, QFont::Normal, 2 * kScale));
-    p.drawText(QRectF(62 * kScale, 4 * kScale, 220 * kScale, 34 * kScale), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(font("DejaVu Serif", 25 * kFrameScale, QFont::Normal, 2 * kFrameScale));
+    p.drawText(QRectF(62 * kFrameScale, 4 * kFrameScale, 220 * kFrameScale, 34 * kFrameScale), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Vellora"));
     p.setPen(gold());
-    p.setFont(font("DejaVu Sans", 10 * kScale, QFont::Normal, 1.5 * kScale));
-    p.drawText(QRectF(63 * kScale, 34 * kScale, 240 * kScale, 16 * kScale), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(font("DejaVu Sans", 10 * kFrameScale, QFont::Normal, 1.5 * kFrameScale));
+    p.drawText(QRectF(63 * kFrameScale, 34 * kFrameScale, 240 * kFrameScale, 16 * kFrameScale), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("MEMORIAL TRIBUTE STUDIO"));
     p.setPen(QColor(0xc9, 0xd4, 0xe1));
-    p.setFont(font("DejaVu Serif", 11 * kScale, QFont::Normal));
-    p.drawText(QRectF(size.width() / 2.0, 0, size.width() / 2.0 - 18 * kScale, size.height()),
+    p.setFont(font("DejaVu Serif", 11 * kFrameScale, QFont::Normal));
+    p.drawText(QRectF(size.width() / 2.0, 0, size.width() / 2.0 - 18 * kFrameScale, size.height()),
                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Honouring every life with care"));
     return image;
 }
 
 QImage paintFooter()
 {
-    const QSize size = QSize(form_measures::kPanelForm.width(), form_measures::kFooterHeight) * kScale;
+    const QSize size = QSize(form_measures::kPanelForm.width(), form_measures::kFooterHeight) * kFrameScale;
     QImage image = canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     fillVertical(p, QRectF(image.rect()), QColor(0xee, 0xf1, 0xf5), QColor(0xd9, 0xe0, 0xe8));
-    p.fillRect(QRectF(0, 0, size.width(), 1 * kScale), gold());
-    drawEmblem(p, QPointF(22 * kScale, 29 * kScale), 20 * kScale, navy());
+    p.fillRect(QRectF(0, 0, size.width(), 1 * kFrameScale), gold());
+    drawEmblem(p, QPointF(22 * kFrameScale, 29 * kFrameScale), 20 * kFrameScale, navy());
     p.setPen(navy());
-    p.setFont(font("DejaVu Serif", 12 * kScale, QFont::Normal, 1 * kScale));
-    p.drawText(QRectF(38 * kScale, 12 * kScale, 200 * kScale, 18 * kScale), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(font("DejaVu Serif", 12 * kFrameScale, QFont::Normal, 1 * kFrameScale));
+    p.drawText(QRectF(38 * kFrameScale, 12 * kFrameScale, 200 * kFrameScale, 18 * kFrameScale), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Vellora"));
     p.setPen(stone());
-    p.setFont(font("DejaVu Sans", 9 * kScale));
-    p.drawText(QRectF(38 * kScale, 29 * kScale, 200 * kScale, 16 * kScale), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(font("DejaVu Sans", 9 * kFrameScale));
+    p.drawText(QRectF(38 * kFrameScale, 29 * kFrameScale, 200 * kFrameScale, 16 * kFrameScale), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Visit our home page"));
     return image;
 }
 
 QImage paintSplash()
 {
-    const QSize size = QSize(640, 400) * kScale;
+    const QSize size = QSize(640, 400) * kFrameScale;
     QImage image = canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -152,24 +152,24 @@ QImage paintSplash()
     glow.setColorAt(0, QColor(255, 236, 190, 55));
     glow.setColorAt(1, QColor(255, 236, 190, 0));
     p.fillRect(image.rect(), glow);
-    p.setPen(QPen(gold(), 1 * kScale));
-    p.drawRect(QRectF(image.rect()).adjusted(12 * kScale, 12 * kScale, -12 * kScale, -12 * kScale));
+    p.setPen(QPen(gold(), 1 * kFrameScale));
+    p.drawRect(QRectF(image.rect()).adjusted(12 * kFrameScale, 12 * kFrameScale, -12 * kFrameScale, -12 * kFrameScale));
 
-    drawEmblem(p, QPointF(size.width() / 2.0, 120 * kScale), 80 * kScale, gold());
+    drawEmblem(p, QPointF(size.width() / 2.0, 120 * kFrameScale), 80 * kFrameScale, gold());
     p.setPen(ivory());
-    p.setFont(font("DejaVu Serif", 54 * kScale, QFont::Normal, 5 * kScale));
-    p.drawText(QRectF(0, 170 * kScale, size.width(), 70 * kScale), Qt::AlignCenter, QStringLiteral("Vellora"));
+    p.setFont(font("DejaVu Serif", 54 * kFrameScale, QFont::Normal, 5 * kFrameScale));
+    p.drawText(QRectF(0, 170 * kFrameScale, size.width(), 70 * kFrameScale), Qt::AlignCenter, QStringLiteral("Vellora"));
     p.setPen(gold());
-    p.setFont(font("DejaVu Sans", 13 * kScale, QFont::Normal, 3 * kScale));
-    p.drawText(QRectF(0, 240 * kScale, size.width(), 24 * kScale), Qt::AlignCenter,
+    p.setFont(font("DejaVu Sans", 13 * kFrameScale, QFont::Normal, 3 * kFrameScale));
+    p.drawText(QRectF(0, 240 * kFrameScale, size.width(), 24 * kFrameScale), Qt::AlignCenter,
                QStringLiteral("MEMORIAL TRIBUTE STUDIO"));
-    p.fillRect(QRectF(size.width() / 2.0 - 60 * kScale, 276 * kScale, 120 * kScale, 1 * kScale), gold());
+    p.fillRect(QRectF(size.width() / 2.0 - 60 * kFrameScale, 276 * kFrameScale, 120 * kFrameScale, 1 * kFrameScale), gold());
     p.setPen(QColor(0xc9, 0xd4, 0xe1));
-    p.setFont(font("DejaVu Serif", 14 * kScale));
-    p.drawText(QRectF(0, 290 * kScale, size.width(), 24 * kScale), Qt::AlignCenter,
+    p.setFont(font("DejaVu Serif", 14 * kFrameScale));
+    p.drawText(QRectF(0, 290 * kFrameScale, size.width(), 24 * kFrameScale), Qt::AlignCenter,
                QStringLiteral("Honouring every life with care"));
-    p.setFont(font("DejaVu Sans", 10 * kScale));
-    p.drawText(QRectF(0, 350 * kScale, size.width(), 20 * kScale), Qt::AlignCenter,
+    p.setFont(font("DejaVu Sans", 10 * kFrameScale));
+    p.drawText(QRectF(0, 350 * kFrameScale, size.width(), 20 * kFrameScale), Qt::AlignCenter,
                QStringLiteral("Version 3.21  \u00b7  Preparing your workstation\u2026"));
     return image;
 }

@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include "atomic_file.h"
+#include "stored_names.h"
 #include "replaced_file_lock.h"
 #include "vl_error.h"
 
@@ -68,7 +69,6 @@ std::optional<KeyLine> keyLineOf(const QByteArray& line)
     return KeyLine{t.left(eq).trimmed(), value.trimmed()};
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Where a key is, or would go: the first section of that name counts, as in the Windows profile API.
 struct Location {
@@ -88,7 +88,7 @@ qsizetype visitSection(const IniText& text, const QString& section, Visit visit)
         const QByteArray& line = text.lines[i];
         if (const std::optional<QString> name = sectionNameOf(line)) {
             if (header >= 0) break;
-            if (sameName(*name, section)) header = i;
+            if (sameStoredName(*name, section)) header = i;
             continue;
         }
         if (header >= 0) visit(i, line);
@@ -102,7 +102,7 @@ Location locate(const IniText& text, const QString& section, const QString& key)
     at.sectionLine = visitSection(text, section, [&](qsizetype i, const QByteArray& line) {
         if (!line.trimmed().isEmpty()) at.lastEntryLine = i;
         if (at.keyLine >= 0) return;
-        if (const std::optional<KeyLine> entry = keyLineOf(line); entry && sameName(entry->key, key)) {
+        if (const std::optional<KeyLine> entry = keyLineOf(line); entry && sameStoredName(entry->key, key)) {
             at.keyLine = i;
             at.value = entry->value;
         }
@@ -148,7 +148,7 @@ IniSection IniFile::readSection(const QString& section) const
 QString IniSection::readString(const QString& key, const QString& defaultValue) const
 {
     for (const auto& [name, value] : m_entries)
-        if (sameName(name, key)) return value;
+        if (sameStoredName(name, key)) return value;
     return defaultValue;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "atomic_file.h"
+#include "stored_names.h"
 #include "replaced_file_lock.h"
 #include "vl_error.h"
 
@@ -76,7 +77,6 @@ QString normalizedKeyPath(const QString& keyPath)
     return QLatin1Char('\\') + path;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 enum class ValueType : char { String = 's', Integer = 'i' };
 
@@ -93,7 +93,7 @@ struct StoredKey {
     StoredValue* find(const QString& name)
     {
         for (StoredValue& v : values)
-            if (sameName(v.name, name)) return &v;
+            if (sameStoredName(v.name, name)) return &v;
         return nullptr;
     }
 };
@@ -104,7 +104,7 @@ struct StoreDocument {
     StoredKey* find(const QString& keyPath)
     {
         for (StoredKey& k : keys)
-            if (sameName(k.path, keyPath)) return &k;
+            if (sameStoredName(k.path, keyPath)) return &k;
         return nullptr;
     }
     StoredKey& findOrAdd(const QString& keyPath)
@@ -298,7 +298,7 @@ bool RegistryKey::deleteValue(const QString& name)
     modifyStore(m_storeFile, [&](StoreDocument& doc) {
         StoredKey* key = doc.find(m_keyPath);
         if (!key) return false;
-        existed = key->values.removeIf([&](const StoredValue& v) { return sameName(v.name, name); }) > 0;
+        existed = key->values.removeIf([&](const StoredValue& v) { return sameStoredName(v.name, name); }) > 0;
         return existed;
     });
     return existed;

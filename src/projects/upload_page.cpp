@@ -32,7 +32,7 @@ constexpr int kControlWidth = 672;
 constexpr int kGap = 2;
 constexpr int kMainDirHeight = 68;
 constexpr int kPhotosListHeight = 101;
-constexpr int kMemoHeight = 83;
+constexpr int kUploadMemoHeight = 83;
 
 } // namespace
 
@@ -67,7 +67,7 @@ void UploadPage::buildControls(QWidget* panel)
     Memo_UplLog = new QPlainTextEdit(panel);
     Memo_UplLog->setObjectName(QStringLiteral("Memo_UplLog"));
     Memo_UplLog->setReadOnly(true);
-    place(Memo_UplLog, kMemoHeight);
+    place(Memo_UplLog, kUploadMemoHeight);
 }
 
 void UploadPage::NextClick()

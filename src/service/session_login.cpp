@@ -14,7 +14,7 @@ namespace vl {
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
+const QString kLoginLineBreak = QStringLiteral("\r\n");
 const QString kLoginScript = QStringLiteral("get_user_data2.php");
 constexpr int kLoginCheckTimeoutMs = 40000;
 
@@ -100,7 +100,7 @@ bool GetUserData_db(AppContext& ctx)
     try {
         if (integerLine(lines, 1) != 1) {
             if (ctx.dialogs)
-                ctx.dialogs->info(QStringLiteral("Login to ") + site + QStringLiteral(" failed!") + kLineBreak +
+                ctx.dialogs->info(QStringLiteral("Login to ") + site + QStringLiteral(" failed!") + kLoginLineBreak +
                                   QStringLiteral("Invalid user or password!"));
             return false;
         }
@@ -124,7 +124,7 @@ bool SaveUserData_db(AppContext& ctx)
     const QString& site = ctx.settings.ServiceSiteName;
     if (!GetUserData_db(ctx)) {
         if (ctx.dialogs)
-            ctx.dialogs->info(QStringLiteral("Not connected to ") + site + QStringLiteral("!") + kLineBreak +
+            ctx.dialogs->info(QStringLiteral("Not connected to ") + site + QStringLiteral("!") + kLoginLineBreak +
                               QStringLiteral("Changes will be saved locally!"));
         return false;
     }
@@ -147,7 +147,7 @@ bool SaveUserData_db(AppContext& ctx)
     if (reply.accepted()) return true;
     if (reply.outcome == RequestOutcome::NotAccepted && ctx.dialogs)
         ctx.dialogs->info(QStringLiteral("Connection ") + site + QStringLiteral(" could not be establshed!") +
-                          kLineBreak + QStringLiteral("Changes will be saved locally!"));
+                          kLoginLineBreak + QStringLiteral("Changes will be saved locally!"));
     return false;
 }
 

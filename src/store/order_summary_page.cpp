@@ -34,7 +34,7 @@ constexpr Column kColumns[] = {
     {"Item #", 90, false}, {"Description", 250, false}, {"Quantity", 80, true}, {"Price", 80, true}, {"Total", 80, true},
 };
 
-constexpr int kMargin = 4;
+constexpr int kSummaryMargin = 4;
 constexpr int kNoteHeight = 56;
 
 } // namespace
@@ -81,9 +81,9 @@ void OrderSummaryPage::layoutParts()
 {
     const int width = m_panel->width();
     m_header.layout(width);
-    const int noteTop = m_panel->height() - kMargin - kNoteHeight;
-    m_billing->setGeometry(kMargin, kStoreHeaderHeight, width - 2 * kMargin, noteTop - kStoreHeaderHeight - kMargin);
-    m_billingNote->setGeometry(kMargin, noteTop, width - 2 * kMargin, kNoteHeight);
+    const int noteTop = m_panel->height() - kSummaryMargin - kNoteHeight;
+    m_billing->setGeometry(kSummaryMargin, kStoreHeaderHeight, width - 2 * kSummaryMargin, noteTop - kStoreHeaderHeight - kSummaryMargin);
+    m_billingNote->setGeometry(kSummaryMargin, noteTop, width - 2 * kSummaryMargin, kNoteHeight);
 }
 
 void OrderSummaryPage::LoadShipping_8()

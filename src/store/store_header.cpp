@@ -6,7 +6,7 @@ namespace vl {
 
 namespace {
 
-constexpr int kMargin = 4;
+constexpr int kHeaderMargin = 4;
 constexpr int kLabelHeight = 26;
 constexpr int kPiecesWidth = 150;
 constexpr int kSubTotalWidth = 210;
@@ -39,11 +39,11 @@ StoreHeader StoreHeader::build(QWidget* panel, StorePage page)
 
 void StoreHeader::layout(int panelWidth) const
 {
-    const int subTotalLeft = panelWidth - kMargin - kSubTotalWidth;
-    const int piecesLeft = subTotalLeft - kMargin - kPiecesWidth;
-    welcome->setGeometry(kMargin * 2, kMargin, piecesLeft - kMargin * 3, kLabelHeight);
-    pieces->setGeometry(piecesLeft, kMargin, kPiecesWidth, kLabelHeight);
-    subTotal->setGeometry(subTotalLeft, kMargin, kSubTotalWidth, kLabelHeight);
+    const int subTotalLeft = panelWidth - kHeaderMargin - kSubTotalWidth;
+    const int piecesLeft = subTotalLeft - kHeaderMargin - kPiecesWidth;
+    welcome->setGeometry(kHeaderMargin * 2, kHeaderMargin, piecesLeft - kHeaderMargin * 3, kLabelHeight);
+    pieces->setGeometry(piecesLeft, kHeaderMargin, kPiecesWidth, kLabelHeight);
+    subTotal->setGeometry(subTotalLeft, kHeaderMargin, kSubTotalWidth, kLabelHeight);
 }
 
 } // namespace vl

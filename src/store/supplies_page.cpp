@@ -34,7 +34,7 @@ namespace vl {
 
 namespace {
 
-constexpr int kMargin = 4;
+constexpr int kSuppliesMargin = 4;
 const QString kInvalidQuantity = QStringLiteral("Please enter a valid quantity!");
 
 } // namespace
@@ -76,8 +76,8 @@ void SuppliesPage::buildContents()
 void SuppliesPage::layoutParts()
 {
     m_header.layout(m_panel->width());
-    m_scrollBox->setGeometry(kMargin, kStoreHeaderHeight, m_panel->width() - 2 * kMargin,
-                             m_panel->height() - kStoreHeaderHeight - kMargin);
+    m_scrollBox->setGeometry(kSuppliesMargin, kStoreHeaderHeight, m_panel->width() - 2 * kSuppliesMargin,
+                             m_panel->height() - kStoreHeaderHeight - kSuppliesMargin);
 }
 
 void SuppliesPage::OrderSuppliesClick()
