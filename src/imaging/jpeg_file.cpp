@@ -10,6 +10,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <new>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -71,13 +74,52 @@ QImage opaqueRgb(const QImage& bitmap)
     return canvas.convertToFormat(QImage::Format_RGB888);
 }
 
-// Fills `*out` (malloc'ed by libjpeg, also on failure) with the JPEG stream of the RGB888 rows.
+// libjpeg writes straight into the bytes the caller gets, sized for the raw picture up front: no
+// buffer that doubles (copying all it holds each time) and no copy of it at the end. Pages of the
+// reservation that the stream does not reach are never touched.
+struct ByteArrayDestination {
+    jpeg_destination_mgr mgr;  // first member: libjpeg hands back a pointer to it
+    QByteArray* bytes;
+
+    static ByteArrayDestination& of(j_compress_ptr cinfo) { return *reinterpret_cast<ByteArrayDestination*>(cinfo->dest); }
+
+    static void init(j_compress_ptr cinfo)
+    {
+        ByteArrayDestination& d = of(cinfo);
+        d.mgr.next_output_byte = reinterpret_cast<JOCTET*>(d.bytes->data());
+        d.mgr.free_in_buffer = static_cast<size_t>(d.bytes->size());
+    }
+    // The reservation is full (a stream larger than the raw picture): twice the room.
+    static boolean grow(j_compress_ptr cinfo)
+    {
+        ByteArrayDestination& d = of(cinfo);
+        const qsizetype used = d.bytes->size();
+        try {
+            d.bytes->resize(used * 2);
+        } catch (const std::bad_alloc&) {
+            ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+        }
+        d.mgr.next_output_byte = reinterpret_cast<JOCTET*>(d.bytes->data()) + used;
+        d.mgr.free_in_buffer = static_cast<size_t>(d.bytes->size() - used);
+        return TRUE;
+    }
+    static void term(j_compress_ptr cinfo)
+    {
+        ByteArrayDestination& d = of(cinfo);
+        d.bytes->truncate(d.bytes->size() - static_cast<qsizetype>(d.mgr.free_in_buffer));
+    }
+};
+
+// Fills `dest.bytes` with the JPEG stream of the RGB888 rows.
 bool compressRows(jpeg_compress_struct& cinfo, ErrorTrap& trap, const QImage& rgb, const QByteArray& comment,
-                  unsigned char** out, unsigned long* outSize)
+                  ByteArrayDestination& dest)
 {
     if (setjmp(trap.jump)) return false;
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, out, outSize);
+    dest.mgr.init_destination = ByteArrayDestination::init;
+    dest.mgr.empty_output_buffer = ByteArrayDestination::grow;
+    dest.mgr.term_destination = ByteArrayDestination::term;
+    cinfo.dest = &dest.mgr;
     cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
     cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
     cinfo.input_components = 3;
@@ -110,16 +152,14 @@ QByteArray encodeJpeg(const QImage& bitmap, const QByteArray& comment)
     const QImage rgb = opaqueRgb(bitmap);
     if (rgb.isNull()) throw VlError(QStringLiteral("JPEG encoding failed: out of memory"));
 
+    // The raw pixels and the headers: what a photograph at quality 100 stays below.
+    QByteArray bytes(qsizetype(rgb.width()) * rgb.height() * 3 + 4096 + comment.size(), Qt::Uninitialized);
     ErrorTrap trap;
     jpeg_compress_struct cinfo{};
     cinfo.err = installTrap(trap);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    const bool ok = compressRows(cinfo, trap, rgb, comment, &buffer, &size);
+    ByteArrayDestination dest{{}, &bytes};
+    const bool ok = compressRows(cinfo, trap, rgb, comment, dest);
     jpeg_destroy_compress(&cinfo);
-    QByteArray bytes;
-    if (ok) bytes = QByteArray(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-    std::free(buffer);
     if (!ok) throw VlError(QStringLiteral("JPEG encoding failed: ") + QString::fromLocal8Bit(trap.message));
     return bytes;
 }
@@ -300,6 +340,55 @@ QImage decodeJpegScaled(const QByteArray& data, QSize atLeast)
     }
     jpeg_destroy_decompress(&cinfo);
     return image;
+}
+
+namespace {
+
+// Each `factor` × `factor` block of an RGB888 picture averaged into one pixel (the blocks at the right
+// and bottom edges may be smaller), the way the decoder's reduced DCT sees it. Done here rather than
+// by QImage::scaled, which would first convert a whole page to 32 bits.
+QImage averagedBlocks(const QImage& rgb, int factor, QSize reduced)
+{
+    QImage out(reduced, QImage::Format_RGB32);
+    if (out.isNull()) return out;
+    std::vector<quint32> sums(size_t(reduced.width()) * 3);
+    for (int y = 0; y < reduced.height(); ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int top = y * factor;
+        const int rows = std::min(factor, rgb.height() - top);
+        for (int r = 0; r < rows; ++r) {
+            const uchar* in = rgb.constScanLine(top + r);
+            quint32* sum = sums.data();
+            for (int x = 0; x < rgb.width(); sum += 3) {
+                for (const int end = std::min(x + factor, rgb.width()); x < end; ++x, in += 3) {
+                    sum[0] += in[0];
+                    sum[1] += in[1];
+                    sum[2] += in[2];
+                }
+            }
+        }
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < reduced.width(); ++x) {
+            const quint32 count = quint32(rows * std::min(factor, rgb.width() - x * factor));
+            const quint32* sum = &sums[size_t(x) * 3];
+            line[x] = qRgb(int((sum[0] + count / 2) / count), int((sum[1] + count / 2) / count), int((sum[2] + count / 2) / count));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QImage reducedAtLeast(const QImage& picture, QSize atLeast)
+{
+    // The decoder's choice: the strongest reduction whose result is still large enough.
+    for (const int denominator : {8, 4, 2}) {
+        const QSize reduced((picture.width() + denominator - 1) / denominator, (picture.height() + denominator - 1) / denominator);
+        if (reduced.width() < atLeast.width() || reduced.height() < atLeast.height()) continue;
+        if (picture.format() == QImage::Format_RGB888) return averagedBlocks(picture, denominator, reduced);
+        return picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture;
 }
 
 QImage readJpegScaled(const QString& path, QSize atLeast)

@@ -29,6 +29,10 @@ QImage readJpegScaled(const QString& path, QSize atLeast);
 // The same decode from bytes already in memory. An `atLeast` larger than the picture gives full size.
 QImage decodeJpegScaled(const QByteArray& data, QSize atLeast);
 
+// `picture` at the size readJpegScaled gives its JPEG file for `atLeast` (a half, a quarter or an
+// eighth, rounded up, or whole), smoothly scaled: a page still in memory shown without decoding its file.
+QImage reducedAtLeast(const QImage& picture, QSize atLeast);
+
 // A picture file is read whole before it is decoded; one larger than the decoder's allocation limit
 // (QImageReader::allocationLimit) is refused unread, as its pixels would be.
 bool pictureFileTooLarge(qint64 bytes);

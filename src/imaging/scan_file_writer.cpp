@@ -55,9 +55,9 @@ struct ScanFileWriter::State : std::enable_shared_from_this<State> {
                 job = std::move(queue.front());
                 queue.pop_front();
             }
-            Written result{job.second.path, {}};
+            Written result{job.second.path, {}, {}};
             try {
-                writePage(job.second);
+                result.preview = writePage(job.second);
             } catch (const std::exception& e) {
                 result.error = QString::fromUtf8(e.what());
             }
@@ -143,13 +143,16 @@ bool ScanFileWriter::isWriting(const QString& path) const
     return m_state->writing.contains(path);
 }
 
-void ScanFileWriter::writePage(const Page& page)
+QImage ScanFileWriter::writePage(const Page& page)
 {
-    const QByteArray bytes = encodeBitmapAsJpeg(page.picture);
-    replaceFileAtomically(page.path, bytes, kScanFileMode);
+    replaceFileAtomically(page.path, encodeBitmapAsJpeg(page.picture), kScanFileMode);  // its bytes go at once
     const QString folder = QFileInfo(page.path).absolutePath();
     if (!syncFolder(folder)) throw VlError(QStringLiteral("Cannot write the file \"%1\": the folder cannot be synced").arg(page.path));
-    if (!page.thumbnailFile.isEmpty()) makeThumbnailOf(page.picture, page.path, page.thumbnailFile);
+    const QImage preview = page.previewAtLeast.isEmpty() ? QImage() : reducedAtLeast(page.picture, page.previewAtLeast);
+    // From the smaller preview when it is at least the thumbnail's size: a quarter of the work.
+    const QImage& source = preview.width() >= kThumbnailSide && preview.height() >= kThumbnailSide ? preview : page.picture;
+    if (!page.thumbnailFile.isEmpty()) makeThumbnailOf(source, page.path, page.thumbnailFile);
+    return preview;
 }
 
 } // namespace vl

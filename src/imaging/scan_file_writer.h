@@ -13,7 +13,8 @@ namespace vl {
 // Writes scanned pages as JPEG files on worker threads while the scanner delivers the next ones. Pages
 // are encoded side by side but come back in the order they were added, each only once its file is
 // complete and durable: encoded, written to a temporary name and synced, renamed, and the folder synced
-// (so a page the window counts survives a crash), and its thumbnail made from the page in memory.
+// (so a page the window counts survives a crash), and its thumbnail and preview made from the page in
+// memory (decoding the file again would cost more than encoding it).
 class ScanFileWriter final {
 public:
     struct Page {
@@ -21,10 +22,12 @@ public:
         QString path;
         QString thumbnailFile;  // the strip's cache file for `path`
         std::shared_ptr<void> hold;  // let go once the page is written (the scanner's flow control)
+        QSize previewAtLeast;  // the preview's size to reduce the page to (reducedAtLeast); empty: none
     };
     struct Written {
         QString path;
         QString error;  // empty when the file was written
+        QImage preview;  // the page reduced for `previewAtLeast`; null without it or after a failure
     };
 
     // `written` runs on `receiver`'s thread for every page, in order (not at all once the receiver or
@@ -44,8 +47,9 @@ public:
     // free between being written and being seen on disk.
     bool isWriting(const QString& path) const;
 
-    // The work for one page, on the calling thread; throws VlError when the file cannot be written.
-    static void writePage(const Page& page);
+    // The work for one page, on the calling thread: its preview when asked for. Throws VlError when
+    // the file cannot be written.
+    static QImage writePage(const Page& page);
 
 private:
     struct State;

@@ -144,28 +144,35 @@ bool ScanPage::Load_Thumb_Scans()
     return true;
 }
 
-bool ScanPage::Select_Thumb_Scans(int index)
+bool ScanPage::Select_Thumb_Scans(int index) { return selectScan(index, QImage()); }
+
+bool ScanPage::selectScan(int index, const QImage& picture)
 {
     m_preview->clear();
     if (!m_main.isVisible()) return false;
     const bool tileExists = index >= 0 && index < m_strip->tileCount();
-    if (tileExists) {
-        const QString path = scannedFolder() + m_strip->fileName(index);
-        // Decoded no larger than the preview can show it (the whole window in full-window mode): a
-        // full page is many times the preview's pixels.
-        const QSize largest = m_preview->size().expandedTo(m_main.size()) * m_preview->devicePixelRatio();
-        const QImage picture = readPictureAtLeast(path, largest);
-        if (picture.isNull()) throw VlError(QStringLiteral("\"%1\" cannot be shown as a picture").arg(path));
+    if (tileExists && !picture.isNull()) {
         m_preview->setPicture(picture);
+    } else if (tileExists) {
+        const QString path = scannedFolder() + m_strip->fileName(index);
+        const QImage read = readPictureAtLeast(path, previewPictureSize());
+        if (read.isNull()) throw VlError(QStringLiteral("\"%1\" cannot be shown as a picture").arg(path));
+        m_preview->setPicture(read);
     }
     m_strip->setSelected(tileExists ? index : -1);
     if (tileExists) m_strip->scrollToTile(index);
     return true;
 }
 
-bool ScanPage::showNewScan(const QString& fileName)
+// Decoded no larger than the preview can show it: a full page is many times the preview's pixels.
+QSize ScanPage::previewPictureSize() const
 {
-    return Select_Thumb_Scans(m_strip->addFile(fileName));
+    return m_preview->size().expandedTo(m_main.size()) * m_preview->devicePixelRatio();
+}
+
+bool ScanPage::showNewScan(const QString& fileName, const QImage& preview)
+{
+    return selectScan(m_strip->addFile(fileName), preview);
 }
 
 bool ScanPage::isFullWindow() const

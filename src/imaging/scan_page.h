@@ -44,8 +44,12 @@ public:
     bool Select_Thumb_Scans(int index);
 
     // A scan file just written into the scanned folder: its tile joins the strip (no rebuild when it
-    // sorts last) and is selected, which shows it in the preview. False as Select_Thumb_Scans.
-    bool showNewScan(const QString& fileName);
+    // sorts last) and is selected, which shows it in the preview: `preview` when given (the page still
+    // in memory, at previewPictureSize), else its file. False as Select_Thumb_Scans.
+    bool showNewScan(const QString& fileName, const QImage& preview = {});
+    // The size the preview decodes a scan for: no larger than it can show it (the whole window in
+    // full-window mode), in device pixels.
+    QSize previewPictureSize() const;
 
     // The full-window toggle. From the button: switches mode. Without the button: back to normal mode
     // (nothing changes when already there). Either way the main window's layout runs.
@@ -68,6 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Select_Thumb_Scans with the picture, if already at hand.
+    bool selectScan(int index, const QImage& picture);
     void buildContents();
     void enterFullWindow();
     void leaveFullWindow();

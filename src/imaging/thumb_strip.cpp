@@ -183,12 +183,16 @@ int ThumbStrip::addFile(const QString& name)
 {
     const QString dir = folder ? folder() : QString();
     if (dir.isEmpty()) return -1;
-    // Only a name that sorts after every tile, in a strip that shows the rest of the folder, is a
-    // new last tile; anything else (a gap filled, a strip not loaded yet) rebuilds.
+    // Only a name that sorts after every tile, in a strip that shows the folder's files before it, is a
+    // new last tile; anything else (a gap filled, a strip not loaded yet) rebuilds. Files after it may
+    // be there already: pages written while this one was being reported, which come the same way.
     const QStringList names = stripFileNames(dir);
-    if (m_tiles.contains(nullptr) || names.size() != m_tiles.size() + 1 || names.constLast() != name) {
+    const qsizetype at = names.indexOf(name);
+    bool nextTile = at == m_tiles.size() && !m_tiles.contains(nullptr);
+    for (qsizetype i = 0; nextTile && i < at; ++i) nextTile = m_tiles[i]->fileName() == names[i];
+    if (!nextTile) {
         load();
-        return static_cast<int>(names.indexOf(name));
+        return static_cast<int>(at);
     }
     const QString thumbnail = vl::thumbnailName(dir, name);
     const QString cacheFile = thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnail;

@@ -117,7 +117,7 @@ void ScanOperation::pageAcquired(const QImage& page)
     ++m_page.NextScanNumber;
     // The scanner waits while its pages are being written: memory stays bounded however slow the disk.
     m_writer->add({page, folder + name, thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnailName(folder, name),
-                   m_twain.holdAcquiredPage()});
+                   m_twain.holdAcquiredPage(), m_page.previewPictureSize()});
 }
 
 void ScanOperation::pageWritten(const ScanFileWriter::Written& written)
@@ -129,7 +129,7 @@ void ScanOperation::pageWritten(const ScanFileWriter::Written& written)
         m_page.Load_Thumb_Scans();
         throw VlError(written.error);
     }
-    m_page.showNewScan(QFileInfo(written.path).fileName());
+    m_page.showNewScan(QFileInfo(written.path).fileName(), written.preview);
     if (m_writer->pending() == 0) emit pagesWritten();
 }
 

@@ -105,6 +105,9 @@ TEST_F(JpegFileTest, DecodesAtTheSmallestScaleStillAtLeastTheAskedSize)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.atLeast.width() << "x" << c.atLeast.height());
         EXPECT_EQ(readJpegScaled(c.path, c.atLeast).size(), c.expected);
+        // A page still in memory is reduced to the size its file would decode to.
+        EXPECT_EQ(reducedAtLeast(QImage(readJpegScaled(c.path, {65535, 65535}).size(), QImage::Format_RGB888), c.atLeast).size(),
+                  c.expected);
     }
 }
 

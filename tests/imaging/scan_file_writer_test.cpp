@@ -21,18 +21,20 @@ struct ScanFileWriterTest : ::testing::Test {
     QString thumbs = env.root() + "Thumbs/";
     QObject receiver;
     QStringList reported;  // "name" or "name: error", in the order they came
+    QList<QImage> previews;  // in the same order
     ScanFileWriter writer{&receiver, [this](const ScanFileWriter::Written& w) {
                               // Each file is complete when it is reported.
                               if (w.error.isEmpty()) {
                                   EXPECT_FALSE(readJpegScaled(w.path, {1, 1}).isNull()) << w.path.toStdString();
                               }
                               reported << QFileInfo(w.path).fileName() + (w.error.isEmpty() ? QString() : ": " + w.error);
+                              previews << w.preview;
                           }};
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(folder)); }
     ScanFileWriter::Page page(const QImage& picture, const QString& name) const
     {
-        return {picture, folder + name, thumbs + name, nullptr};
+        return {picture, folder + name, thumbs + name, nullptr, {}};
     }
     void waitForAll() { ASSERT_TRUE(QTest::qWaitFor([this] { return writer.pending() == 0; }, 60000)); }
 };
@@ -46,6 +48,7 @@ TEST_F(ScanFileWriterTest, PagesComeBackInTheirOrderAsTheFilesSaveBitmapAsJpegWr
     std::shared_ptr<int> held = std::make_shared<int>(0);
     ScanFileWriter::Page first = page(large, "scan0001.jpg");
     first.hold = held;
+    first.previewAtLeast = {500, 400};
     writer.add(std::move(first));
     writer.add(page(small, "scan0002.jpg"));
     writer.add(page(small, "scan0003.jpg"));
@@ -54,6 +57,9 @@ TEST_F(ScanFileWriterTest, PagesComeBackInTheirOrderAsTheFilesSaveBitmapAsJpegWr
 
     EXPECT_EQ(reported, QStringList({"scan0001.jpg", "scan0002.jpg", "scan0003.jpg"}));
     EXPECT_EQ(held.use_count(), 1) << "the scanner's hold goes with the written page";
+    EXPECT_EQ(previews[0].size(), QSize(600, 600)) << "the size its file decodes to for the preview";
+    EXPECT_LE(test::maxChannelDifference(previews[0], readJpegScaled(folder + "scan0001.jpg", {500, 400})), 24);
+    EXPECT_TRUE(previews[1].isNull()) << "none asked for";
     EXPECT_EQ(test::readFile(folder + "scan0001.jpg"), encodeBitmapAsJpeg(large));
     EXPECT_EQ(test::readFile(folder + "scan0002.jpg"), encodeBitmapAsJpeg(small));
     for (const char* name : {"scan0001.jpg", "scan0002.jpg"})
@@ -70,7 +76,7 @@ TEST_F(ScanFileWriterTest, AFailedPageDropsThePagesBehindIt)
     ScanFileWriter oneWorker{&receiver, [this](const ScanFileWriter::Written& w) {
                                  reported << QFileInfo(w.path).fileName() + (w.error.isEmpty() ? "" : " failed");
                              }, 1};
-    oneWorker.add({picture, env.root() + "missing/scan0001.jpg", {}, nullptr});
+    oneWorker.add({picture, env.root() + "missing/scan0001.jpg", {}, nullptr, {}});
     oneWorker.add(page(picture, "scan0002.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return oneWorker.pending() == 0; }, 60000));
     EXPECT_EQ(reported, QStringList({"scan0001.jpg failed"}));

@@ -162,6 +162,22 @@ TEST_F(ScanPageTest, ANewScanIsTheSelectedTileWhereverItsNameSorts)
     EXPECT_EQ(page->strip().fileName(1), "scan0002.jpg");
     EXPECT_EQ(page->strip().selectedIndex(), 1) << "the file just written, not the last tile";
     EXPECT_EQ(preview()->picture().size(), QSize(60, 120));
+
+    // A batch's next pages may be on disk before this one is shown: they come with their own calls,
+    // and the preview is the page still in memory.
+    for (const char* name : {"scan0005.jpg", "scan0006.jpg"}) writeScan(name, {40, 30}, Qt::green);
+    QWidget* secondTile = control("Panel_Scan_1");
+    QImage inMemory(20, 10, QImage::Format_RGB32);
+    inMemory.fill(Qt::green);
+    ASSERT_TRUE(page->showNewScan("scan0005.jpg", inMemory));
+    EXPECT_EQ(control("Panel_Scan_1"), secondTile) << "no rebuild";
+    ASSERT_EQ(page->strip().tileCount(), 5);
+    EXPECT_EQ(page->strip().selectedIndex(), 4);
+    EXPECT_EQ(preview()->picture(), inMemory);
+    ASSERT_TRUE(page->showNewScan("scan0006.jpg"));
+    EXPECT_EQ(control("Panel_Scan_1"), secondTile);
+    EXPECT_EQ(page->strip().fileName(5), "scan0006.jpg");
+    EXPECT_EQ(preview()->picture().size(), QSize(40, 30));
 }
 
 TEST_F(ScanPageTest, AHiddenWindowOnlyClearsThePreview)
@@ -334,9 +350,9 @@ TEST_F(ScanPageTest, PagesStillBeingWrittenKeepTheirNumbers)
     large.fill(Qt::darkCyan);
     QImage small(40, 30, QImage::Format_RGB32);
     small.fill(Qt::gray);
-    writer.add({large, scanPath("scan0002.jpg"), {}, nullptr});
-    writer.add({small, scanPath("scan0003.jpg"), {}, nullptr});
-    writer.add({small, scanPath("scan0004.jpg"), {}, nullptr});
+    writer.add({large, scanPath("scan0002.jpg"), {}, nullptr, {}});
+    writer.add({small, scanPath("scan0003.jpg"), {}, nullptr, {}});
+    writer.add({small, scanPath("scan0004.jpg"), {}, nullptr, {}});
 
     page->prepareForProject(false);
     EXPECT_EQ(page->NextScanNumber, 5);
