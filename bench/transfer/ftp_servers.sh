@@ -52,6 +52,8 @@ fi
 "$bench" "$@"
 
 # vsftpd: anonymous login with uploads, running as the launching account, no chroot or sandbox.
+# Without a chroot the server names its folders from the machine's root ("/" is not the account's
+# folder): the engine's absolute remote folders are given under the account's folder.
 if [ -x "$vsftpd" ]; then
   port=$(free_port)
   mkdir -p "$work/vsftpd/root" "$work/vsftpd/empty"
@@ -84,7 +86,7 @@ EOF
   wait_for_port "$port"
   printf 'machine 127.0.0.1 login anonymous password bench@\n' >"$work/vsftpd.netrc"
   chmod 600 "$work/vsftpd.netrc"
-  "$bench" "$@" --server "127.0.0.1:$port" --netrc "$work/vsftpd.netrc" --label "vsftpd $("$vsftpd" -v 0>&- 2>&1 | head -1 | awk '{print $NF}')"
+  "$bench" "$@" --server "127.0.0.1:$port" --netrc "$work/vsftpd.netrc" --remote-root "$work/vsftpd/root" --label "vsftpd $("$vsftpd" -v 0>&- 2>&1 | head -1 | awk '{print $NF}')"
 else
   echo "vsftpd not found in $tools: run scripts/setup.sh --bench" >&2
 fi

@@ -5,13 +5,18 @@
 // process's peak memory.
 //
 //   vl_transfer_bench [--size-mib N] [--files N] [--runs N] [--no-submission-tree]
-//                     [--server HOST:PORT --netrc FILE [--label NAME]]
+//                     [--server HOST:PORT --netrc FILE [--label NAME] [--remote-root FOLDER]]
+//                     [--protocol-log FILE]
 //
 // Without --server the tests' own FTP server is started on loopback. With it, the benchmark works in
 // the account the netrc file names for HOST (login and password, as curl reads them) under the
-// server's root: it makes its folders there and leaves its files behind. Defaults: 1024 MiB, 1000
-// files, 5 runs.
+// server's root: it makes its folders there and leaves its files behind. The engine names remote
+// folders from the server's root; a server that does not show the account its own folder as "/"
+// needs that folder's absolute path as --remote-root (curl's paths are relative to the login folder).
+// The engine's FTP commands and replies go to the protocol log when one is named, and its failed
+// steps to the error output. Defaults: 1024 MiB, 1000 files, 5 runs.
 
+#include "base/protocol_log.h"
 #include "transfer/ftp_client.h"
 #include "transfer/transfer_display.h"
 #include "transfer/transfer_engine.h"
@@ -124,26 +129,35 @@ struct Bench {
     QString user;
     QString password;
     QString netrc;
+    QString remoteRoot;  // the account's folder as the server names it from its root; empty: "/"
     PrintingDialogs dialogs;
     vl::SystemClock clock;
     vl::TransferSettings settings{5, 5, true, 3000};
-    vl::TransferEnvironment env{dialogs, clock, settings, {}, {}, {}, {}};
+    vl::TransferEnvironment env{dialogs, clock, settings,
+        [](const QString& line) { std::fprintf(stderr, "engine: %s\n", qPrintable(line)); }, {}, {},
+        std::make_shared<vl::ProtocolLog>()};
+
+    // An engine path ("/e", "/e/large.bin") under the account's folder.
+    QString remote(const QString& path) const { return remoteRoot + path; }
 
     void makeRemoteFolder(const QString& folder)
     {
         vl::FtpClient client;
         client.setEndpoint({host, user, password, {}});
+        client.setProtocolLog(env.protocolLog);
         if (!client.connectAndLogin().ok) qFatal("cannot log in to %s", qPrintable(host));
-        client.makeDir(folder);  // may exist from an earlier run
+        client.makeDir(remote(folder));  // may exist from an earlier run
         client.quit();
     }
 
-    double engine(vl::TFTPJobKind kind, const QString& source, const QString& destination)
+    // `local` is the local file or folder, `remotePath` the remote folder or file, from the account's folder.
+    double engine(vl::TFTPJobKind kind, const QString& local, const QString& remotePath)
     {
+        const bool download = kind == vl::TFTPJobKind::DownloadFile;
         vl::TransferJob job;
         job.Kind = kind;
-        job.Source = source;
-        job.Destination = destination;
+        job.Source = download ? remote(remotePath) : local;
+        job.Destination = download ? local : remote(remotePath);
         job.Host = host;
         job.User = user;
         job.Password = password;
@@ -274,6 +288,8 @@ int main(int argc, char** argv)
     bool submissionTree = true;
     QString server;
     QString netrc;
+    QString remoteRoot;
+    QString protocolLog;
     QString label = QStringLiteral("pyftpdlib (the tests' server)");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -284,12 +300,16 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--server")) server = next;
         if (args[i] == QLatin1String("--netrc")) netrc = next;
         if (args[i] == QLatin1String("--label")) label = next;
+        if (args[i] == QLatin1String("--remote-root")) remoteRoot = next;
+        if (args[i] == QLatin1String("--protocol-log")) protocolLog = next;
         if (args[i] == QLatin1String("--no-submission-tree")) submissionTree = false;
     }
 
     QTemporaryDir temp;
     Bench bench;
     bench.root = temp.path() + QLatin1Char('/');
+    bench.remoteRoot = remoteRoot.endsWith(QLatin1Char('/')) ? remoteRoot.chopped(1) : remoteRoot;
+    if (!protocolLog.isEmpty()) bench.env.protocolLog->open(protocolLog, qint64(1) << 40);
     LocalServer local;
     if (server.isEmpty()) {
         bench.user = QStringLiteral("bench");
@@ -320,7 +340,7 @@ int main(int argc, char** argv)
     writeFile(small, 64 * kMiB, 7);
     bench.makeRemoteFolder(QStringLiteral("/warm"));
     bench.engine(vl::TFTPJobKind::UploadFile, small, QStringLiteral("/warm"));
-    bench.engine(vl::TFTPJobKind::DownloadFile, QStringLiteral("/warm/small.bin"), bench.root + QStringLiteral("small.back"));
+    bench.engine(vl::TFTPJobKind::DownloadFile, bench.root + QStringLiteral("small.back"), QStringLiteral("/warm/small.bin"));
     const long baselineRss = peakRssMiB();
 
     const QString large = bench.root + QStringLiteral("large.bin");
@@ -337,8 +357,8 @@ int main(int argc, char** argv)
     report("upload large file", double(sizeMiB), "MiB/s", upEngine, upCurl);
     alternate(runs, downEngine, downCurl,
         [&](int) {
-            const double seconds = bench.engine(vl::TFTPJobKind::DownloadFile, QStringLiteral("/e/large.bin"),
-                bench.root + QStringLiteral("engine.back"));
+            const double seconds = bench.engine(vl::TFTPJobKind::DownloadFile, bench.root + QStringLiteral("engine.back"),
+                QStringLiteral("/e/large.bin"));
             QFile::remove(bench.root + QStringLiteral("engine.back"));
             return seconds;
         },
