@@ -3,6 +3,13 @@
 # and the compiler cache is shared between build folders of the same checkout.
 #
 # vl_speed_up_targets() runs after every target exists, so a new library or test needs nothing of its own.
+#
+# Each target compiles its sources in groups of eight, one compilation per group: most of a compilation's
+# time goes to what every source of a target shares (the precompiled header's templates, Qt's and the test
+# frameworks' instantiations, their debugging information), and a group pays it once. File-local names
+# must therefore differ between the sources of a target (the compiler says where they collide).
+# -DVELLORA_UNITY_BUILD=OFF compiles each source alone, for quick turns on one file.
+option(VELLORA_UNITY_BUILD "Compile each target's sources in groups" ON)
 
 # One donor per kind of target compiles the precompiled header; every target of that kind reuses it.
 # The kinds differ in what the header may hold (no widgets below the _ui libraries, the test frameworks
@@ -115,7 +122,7 @@ function(vl_speed_up_targets)
       continue()
     endif()
     vl_needs_moc(${target} moc)
-    set_target_properties(${target} PROPERTIES AUTOMOC ${moc})
+    set_target_properties(${target} PROPERTIES AUTOMOC ${moc} UNITY_BUILD ${VELLORA_UNITY_BUILD})
 
     vl_links_module(${target} vl_test_toolkit test)
     get_target_property(dir ${target} SOURCE_DIR)

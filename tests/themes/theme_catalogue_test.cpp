@@ -63,7 +63,6 @@ struct CatalogueTest : ::testing::Test {
     }
 };
 
-} // namespace
 
 TEST(ThemeLineTest, ReadsTheNineFieldsByTheirPrefixLengthsWithoutCheckingTheKeys)
 {
@@ -252,3 +251,5 @@ TEST_F(CatalogueTest, ThemesWithAnIdAreTheThirdLevelNodesCarryingIt)
     EXPECT_TRUE(c.tree.themesWithId("x").isEmpty());
     EXPECT_TRUE(ThemeTree().themesWithId("7").isEmpty());
 }
+
+} // namespace

@@ -104,7 +104,6 @@ struct ThemesGroupTest : ::testing::Test {
     ThemePreview& preview() { return themes->preview(); }
 };
 
-} // namespace
 
 TEST_F(ThemesGroupTest, EachPreviewKindShowsItsPartsAndFiles)
 {
@@ -296,3 +295,5 @@ TEST_F(ThemesGroupTest, MissingFilesAreToldOncePerLoadAndAFailedRequestLeavesThe
     for (int i = 0; i < 3; ++i) EXPECT_EQ(themes->tree().topLevelItem(i)->childCount(), 0);
     EXPECT_EQ(themes->tree().topLevelItem(2)->text(0), "Scenic Video Inserts");
 }
+
+} // namespace

@@ -117,7 +117,6 @@ struct ThemesPageTest : ::testing::Test {
     }
 };
 
-} // namespace
 
 TEST_F(ThemesPageTest, TheSeededCatalogueShowsAndItsVideoInsertPlays)
 {
@@ -205,3 +204,5 @@ TEST_F(ThemesPageTest, ClicksOnTheBoxWhileTheCatalogueLoadsDoNothing)
     for (int i = 0; i < 3; ++i) EXPECT_GT(tree.topLevelItem(i)->childCount(), 0) << i;
     EXPECT_EQ(tree.findItems("Spring Meadow", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
 }
+
+} // namespace
