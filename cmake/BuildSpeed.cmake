@@ -4,7 +4,7 @@
 #
 # vl_speed_up_targets() runs after every target exists, so a new library or test needs nothing of its own.
 #
-# Each target compiles its sources in groups of eight, one compilation per group: most of a compilation's
+# Each target compiles its sources in groups of sixteen, one compilation per group: most of a compilation's
 # time goes to what every source of a target shares (the precompiled header's templates, Qt's and the test
 # frameworks' instantiations, their debugging information), and a group pays it once. File-local names
 # must therefore differ between the sources of a target (the compiler says where they collide).
@@ -122,7 +122,8 @@ function(vl_speed_up_targets)
       continue()
     endif()
     vl_needs_moc(${target} moc)
-    set_target_properties(${target} PROPERTIES AUTOMOC ${moc} UNITY_BUILD ${VELLORA_UNITY_BUILD})
+    set_target_properties(${target} PROPERTIES AUTOMOC ${moc} UNITY_BUILD ${VELLORA_UNITY_BUILD}
+                                               UNITY_BUILD_BATCH_SIZE 16)
 
     vl_links_module(${target} vl_test_toolkit test)
     get_target_property(dir ${target} SOURCE_DIR)

@@ -1,16 +1,13 @@
 #include "refservice/journal.h"
 
+#include "refservice/ascii_digits.h"
+
 namespace vl::refservice {
 
 namespace {
 
 constexpr size_t kStampDigits = 17;
 constexpr size_t kMaxCodeDigits = 9;  // keeps the code well inside 64 bits; real codes have two digits
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 size_t countDigits(std::string_view text, size_t from)
 {

@@ -1,5 +1,6 @@
 #include "refservice/project_file_list.h"
 
+#include "refservice/ascii_digits.h"
 #include "refservice/path_rules.h"
 
 #include <charconv>
@@ -9,11 +10,6 @@ namespace vl::refservice {
 namespace {
 
 constexpr size_t kPaddedSizeDigits = 9;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool isKnownType(char c)
 {
