@@ -119,11 +119,18 @@ struct Sample {
     int files = 0;
 };
 
+// The scanner tool now and then hangs after a page (a wait inside the test backend that never ends):
+// it is stopped, said so, and the run shows fewer files.
+constexpr int kToolTimeoutMs = 60000;
+
 void runQuietly(const QString& program, const QStringList& arguments)
 {
     QProcess tool;
     tool.setStandardErrorFile(QProcess::nullDevice());
     tool.start(program, arguments);
+    if (tool.waitForFinished(kToolTimeoutMs)) return;
+    std::fprintf(stderr, "%s did not finish within %d s: stopped\n", qPrintable(program), kToolTimeoutMs / 1000);
+    tool.kill();
     tool.waitForFinished(-1);
 }
 
