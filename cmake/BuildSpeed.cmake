@@ -153,10 +153,12 @@ function(vl_speed_up_targets)
 endfunction()
 
 # gold links our static libraries into the many test programs in half the time of the default linker.
+# Not in the fuzzing build: clang's AddressSanitizer hands the linker a list of its own symbols to
+# export, which gold refuses with a warning for each.
 function(vl_use_fast_linker)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -fuse-ld=gold VL_HAVE_GOLD)
-  if(VL_HAVE_GOLD)
+  if(VL_HAVE_GOLD AND NOT VELLORA_FUZZ)
     add_link_options(-fuse-ld=gold)
   endif()
 endfunction()
