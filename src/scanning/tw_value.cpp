@@ -58,11 +58,9 @@ qint64 TwValue::toInteger() const
 Fix32 TwValue::toFix32() const
 {
     if (m_type != ItemType::Fix32) return Fix32::fromDouble(double(toInteger()));
-    quint16 whole = 0;
-    quint16 frac = 0;
-    std::memcpy(&whole, m_bytes.constData(), 2);
-    std::memcpy(&frac, m_bytes.constData() + 2, 2);
-    return {static_cast<std::int16_t>(qFromLittleEndian(whole)), qFromLittleEndian(frac)};
+    const auto whole = qFromLittleEndian<quint16>(m_bytes.mid(0, 2).leftJustified(2, '\0').constData());
+    const auto frac = qFromLittleEndian<quint16>(m_bytes.mid(2, 2).leftJustified(2, '\0').constData());
+    return {static_cast<std::int16_t>(whole), frac};
 }
 
 double TwValue::toDouble() const
