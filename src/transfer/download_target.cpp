@@ -1,8 +1,9 @@
 #include "download_target.h"
 
+#include "platform/empty_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -85,12 +86,19 @@ QString DownloadTarget::beingWrittenMessage(const QString& targetPath)
         .arg(targetPath);
 }
 
+// Written beside and renamed over, so a reader never sees half a record. Not synced: a record lost
+// in a crash costs only the resume (its download starts afresh), a sync costs 80-220 ms per download.
 bool DownloadTarget::writeRecord(const QString& targetPath, const RemoteFileFacts& facts)
 {
-    QSaveFile record(recordPathOf(targetPath));
-    if (!record.open(QIODevice::WriteOnly)) return false;
-    record.write(QStringLiteral("size=%1\nmodified=%2\n").arg(facts.size).arg(facts.modified).toUtf8());
-    return record.commit();
+    const QString path = recordPathOf(targetPath);
+    const QString written = path + QStringLiteral(".new");
+    QFile record(written);
+    const QByteArray text = QStringLiteral("size=%1\nmodified=%2\n").arg(facts.size).arg(facts.modified).toUtf8();
+    const bool complete = record.open(QIODevice::WriteOnly) && record.write(text) == text.size() && record.flush();
+    record.close();
+    if (complete && std::rename(encoded(written).constData(), encoded(path).constData()) == 0) return true;
+    QFile::remove(written);
+    return false;
 }
 
 std::optional<RemoteFileFacts> DownloadTarget::readRecord() const
@@ -168,7 +176,8 @@ std::optional<QString> DownloadTarget::spaceRefusal(const RemoteFileFacts& facts
 
 bool DownloadTarget::begin(const RemoteFileFacts& facts, bool fresh, QString& error)
 {
-    const bool ready = m_lockFd >= 0 && writeRecord(m_target, facts) && (!fresh || ::ftruncate(m_lockFd, 0) == 0);
+    // Emptied first: a record never stands beside bytes of another version of the file.
+    const bool ready = m_lockFd >= 0 && (!fresh || emptyFile(m_lockFd)) && writeRecord(m_target, facts);
     if (!ready) error = QStringLiteral("The file \"%1\" can not be written!").arg(m_partial);
     return ready;
 }
@@ -197,7 +206,7 @@ bool DownloadTarget::finish(const RemoteFileFacts& facts, QString& error)
 
 void DownloadTarget::discard()
 {
-    if (m_lockFd >= 0) (void)::ftruncate(m_lockFd, 0);
+    if (m_lockFd >= 0) (void)emptyFile(m_lockFd);
 }
 
 } // namespace vl

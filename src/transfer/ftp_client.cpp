@@ -2,9 +2,14 @@
 
 #include "ftp_address.h"
 
+#include "platform/empty_file.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +29,16 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr openLocal(const QString& path, const char* mode)
 {
     return FilePtr(std::fopen(QFile::encodeName(path).constData(), mode));
+}
+
+// Like fopen's "wb" and "ab", without truncating a file that is empty already (see emptyFile).
+FilePtr openForWriting(const QString& path, bool append)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    if (fd < 0) return nullptr;
+    FilePtr file(append || emptyFile(fd) ? ::fdopen(fd, append ? "ab" : "wb") : nullptr);
+    if (!file) ::close(fd);
+    return file;
 }
 
 // A host name, an IPv4 or a bracketed IPv6 address, with an optional port: nothing that could make
@@ -224,7 +239,7 @@ FtpResult FtpClient::retrieveFromOffset(const QString& remoteDir, const QString&
 FtpResult FtpClient::download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume,
                              qint64 expectedSize)
 {
-    FilePtr file = openLocal(localPath, resume ? "ab" : "wb");
+    FilePtr file = openForWriting(localPath, resume);
     if (!file)
         return localFailure((resume ? QStringLiteral("Can not open local file \"%1\"") : QStringLiteral("Can not create local file \"%1\""))
                                 .arg(localPath));
