@@ -4,7 +4,9 @@
 # free port and account, stopped by its process id at the end. Nothing of the system's own FTP
 # service is used or changed.
 #
-#   bench/transfer/ftp_servers.sh BENCH_BINARY [benchmark arguments...]
+#   [FTP_SERVERS="tests vsftpd pure-ftpd"] bench/transfer/ftp_servers.sh BENCH_BINARY [benchmark arguments...]
+#
+# FTP_SERVERS picks which of the three servers run (all by default).
 #
 # The two servers are unpacked from their Debian packages by `scripts/setup.sh --bench` into
 # $VELLORA_FTPD_DIR (default ~/.cache/vellora-bench-ftpd): the packages conflict with each other, and
@@ -49,12 +51,17 @@ if [ "$(id -u)" -eq 0 ]; then
   owner=nobody
 fi
 
-"$bench" "$@"
+servers=" ${FTP_SERVERS:-tests vsftpd pure-ftpd} "
+wanted() { [[ $servers == *" $1 "* ]]; }
+
+if wanted tests; then "$bench" "$@"; fi
 
 # vsftpd: anonymous login with uploads, running as the launching account, no chroot or sandbox.
 # Without a chroot the server names its folders from the machine's root ("/" is not the account's
 # folder): the engine's absolute remote folders are given under the account's folder.
-if [ -x "$vsftpd" ]; then
+if ! wanted vsftpd; then
+  :
+elif [ -x "$vsftpd" ]; then
   port=$(free_port)
   mkdir -p "$work/vsftpd/root" "$work/vsftpd/empty"
   cat >"$work/vsftpd/vsftpd.conf" <<EOF
@@ -92,7 +99,9 @@ else
 fi
 
 # pure-ftpd: one virtual user in its own password database, chrooted into its folder.
-if [ -x "$pureftpd" ] && [ "$(id -u)" -eq 0 ]; then
+if ! wanted pure-ftpd; then
+  :
+elif [ -x "$pureftpd" ] && [ "$(id -u)" -eq 0 ]; then
   port=$(free_port)
   mkdir -p "$work/pureftpd/root"
   chown "$owner" "$work/pureftpd/root"

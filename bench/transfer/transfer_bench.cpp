@@ -184,6 +184,13 @@ struct Bench {
         return timer.elapsed() / 1000.0;
     }
 
+    // Deletes a remote file (a path from the account's folder) if it is there; not timed.
+    void removeRemote(const QString& path)
+    {
+        curl({QStringLiteral("-Q"), QStringLiteral("*DELE ") + path, QStringLiteral("-o"), QStringLiteral("/dev/null"),
+            url(QString())});
+    }
+
     // A whole local tree in one curl run (one connection), into `remoteFolder`, folders made as needed.
     double curlTree(const QString& localTree, const QString& remoteFolder)
     {
@@ -351,9 +358,18 @@ int main(int argc, char** argv)
     std::printf("%s at %s: %lld MiB file, %d runs each, alternating; rates: median (slowest - fastest run)\n",
         qPrintable(label), qPrintable(bench.host), sizeMiB, runs);
     Series upEngine, upCurl, downEngine, downCurl;
+    // Each run stores a new file, as a submission does: a server that replaces a file on ext4 writes
+    // the old one's replacement out when it closes it, and a client that asks the stored size after
+    // the transfer (as the engine does) waits for that.
     alternate(runs, upEngine, upCurl,
-        [&](int) { return bench.engine(vl::TFTPJobKind::UploadFile, large, QStringLiteral("/e")); },
-        [&](int) { return bench.curl({QStringLiteral("-T"), large, bench.url(QStringLiteral("c/large.bin"))}); });
+        [&](int) {
+            bench.removeRemote(QStringLiteral("e/large.bin"));
+            return bench.engine(vl::TFTPJobKind::UploadFile, large, QStringLiteral("/e"));
+        },
+        [&](int) {
+            bench.removeRemote(QStringLiteral("c/large.bin"));
+            return bench.curl({QStringLiteral("-T"), large, bench.url(QStringLiteral("c/large.bin"))});
+        });
     report("upload large file", double(sizeMiB), "MiB/s", upEngine, upCurl);
     alternate(runs, downEngine, downCurl,
         [&](int) {
