@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <vector>
 
@@ -344,37 +345,71 @@ QImage decodeJpegScaled(const QByteArray& data, QSize atLeast)
 
 namespace {
 
-// Each `factor` × `factor` block of an RGB888 picture averaged into one pixel (the blocks at the right
+// Adds one RGB888 row into the running sums of its blocks: `Factor` pixels a block, the last block
+// of the row taking the `width % Factor` pixels left over. The factor is a template argument so the
+// inner loop unrolls; this runs over every pixel of every scanned page.
+template <int Factor>
+void addRowToBlockSums(const uchar* in, int width, quint32* sum)
+{
+    const int wholeBlocks = width / Factor;
+    for (int b = 0; b < wholeBlocks; ++b, sum += 3) {
+        quint32 red = 0, green = 0, blue = 0;
+        for (int k = 0; k < Factor; ++k, in += 3) {
+            red += in[0];
+            green += in[1];
+            blue += in[2];
+        }
+        sum[0] += red;
+        sum[1] += green;
+        sum[2] += blue;
+    }
+    for (int k = wholeBlocks * Factor; k < width; ++k, in += 3) {
+        sum[0] += in[0];
+        sum[1] += in[1];
+        sum[2] += in[2];
+    }
+}
+
+// Each `Factor` × `Factor` block of an RGB888 picture averaged into one pixel (the blocks at the right
 // and bottom edges may be smaller), the way the decoder's reduced DCT sees it. Done here rather than
 // by QImage::scaled, which would first convert a whole page to 32 bits.
-QImage averagedBlocks(const QImage& rgb, int factor, QSize reduced)
+template <int Factor>
+QImage averagedBlocks(const QImage& rgb, QSize reduced)
 {
     QImage out(reduced, QImage::Format_RGB32);
     if (out.isNull()) return out;
-    std::vector<quint32> sums(size_t(reduced.width()) * 3);
+    const int width = rgb.width(), height = rgb.height(), outWidth = reduced.width();
+    std::vector<quint32> sums(size_t(outWidth) * 3);
     for (int y = 0; y < reduced.height(); ++y) {
         std::fill(sums.begin(), sums.end(), 0);
-        const int top = y * factor;
-        const int rows = std::min(factor, rgb.height() - top);
-        for (int r = 0; r < rows; ++r) {
-            const uchar* in = rgb.constScanLine(top + r);
-            quint32* sum = sums.data();
-            for (int x = 0; x < rgb.width(); sum += 3) {
-                for (const int end = std::min(x + factor, rgb.width()); x < end; ++x, in += 3) {
-                    sum[0] += in[0];
-                    sum[1] += in[1];
-                    sum[2] += in[2];
-                }
-            }
-        }
+        const int top = y * Factor;
+        const int rows = std::min(Factor, height - top);
+        for (int r = 0; r < rows; ++r) addRowToBlockSums<Factor>(rgb.constScanLine(top + r), width, sums.data());
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < reduced.width(); ++x) {
-            const quint32 count = quint32(rows * std::min(factor, rgb.width() - x * factor));
-            const quint32* sum = &sums[size_t(x) * 3];
+        const quint32* sum = sums.data();
+        int x = 0;
+        // Whole blocks hold Factor² pixels, a power of two: a shift instead of three divisions a pixel.
+        if (rows == Factor) {
+            constexpr int shift = std::countr_zero(unsigned(Factor * Factor));
+            constexpr quint32 half = Factor * Factor / 2;
+            for (const int whole = width / Factor; x < whole; ++x, sum += 3)
+                line[x] = qRgb(int((sum[0] + half) >> shift), int((sum[1] + half) >> shift), int((sum[2] + half) >> shift));
+        }
+        for (; x < outWidth; ++x, sum += 3) {
+            const quint32 count = quint32(rows * std::min(Factor, width - x * Factor));
             line[x] = qRgb(int((sum[0] + count / 2) / count), int((sum[1] + count / 2) / count), int((sum[2] + count / 2) / count));
         }
     }
     return out;
+}
+
+QImage averagedBlocks(const QImage& rgb, int factor, QSize reduced)
+{
+    switch (factor) {
+    case 8: return averagedBlocks<8>(rgb, reduced);
+    case 4: return averagedBlocks<4>(rgb, reduced);
+    default: return averagedBlocks<2>(rgb, reduced);
+    }
 }
 
 } // namespace

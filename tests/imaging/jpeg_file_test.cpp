@@ -111,6 +111,37 @@ TEST_F(JpegFileTest, DecodesAtTheSmallestScaleStillAtLeastTheAskedSize)
     }
 }
 
+// Every reduced pixel is the rounded mean of its block, the blocks at the right and bottom edges
+// holding what is left over (41 × 19 leaves 1, 1 and 1 columns and 3, 3 and 1 rows).
+TEST_F(JpegFileTest, AReducedPageAveragesEachBlockEdgesIncluded)
+{
+    QImage page(41, 19, QImage::Format_RGB888);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) page.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (255 - x * 5) % 256));
+    }
+    for (const int factor : {2, 4, 8}) {
+        SCOPED_TRACE(factor);
+        const QSize atLeast((page.width() + factor - 1) / factor, (page.height() + factor - 1) / factor);
+        const QImage reduced = reducedAtLeast(page, atLeast);
+        ASSERT_EQ(reduced.size(), atLeast);
+        for (int by = 0; by < reduced.height(); ++by) {
+            for (int bx = 0; bx < reduced.width(); ++bx) {
+                int sums[3] = {}, count = 0;
+                for (int y = by * factor; y < std::min((by + 1) * factor, page.height()); ++y) {
+                    for (int x = bx * factor; x < std::min((bx + 1) * factor, page.width()); ++x, ++count) {
+                        const QRgb pixel = page.pixel(x, y);
+                        sums[0] += qRed(pixel);
+                        sums[1] += qGreen(pixel);
+                        sums[2] += qBlue(pixel);
+                    }
+                }
+                const QRgb expected = qRgb((sums[0] + count / 2) / count, (sums[1] + count / 2) / count, (sums[2] + count / 2) / count);
+                ASSERT_EQ(reduced.pixel(bx, by), expected) << bx << "," << by;
+            }
+        }
+    }
+}
+
 TEST_F(JpegFileTest, KeepsQtsAllocationLimitForTheDecodedSize)
 {
     const QByteArray jpeg = test::encodeGrayJpeg(1600, 1200, 128);  // 8-bit gray: 1.83 MB full, 29 KB at 1/8
