@@ -12,9 +12,10 @@ namespace vl {
 
 // Writes scanned pages as JPEG files on worker threads while the scanner delivers the next ones. Pages
 // are encoded side by side but come back in the order they were added, each only once its file is
-// complete and durable: encoded, written to a temporary name and synced, renamed, and the folder synced
-// (so a page the window counts survives a crash), and its thumbnail and preview made from the page in
-// memory (decoding the file again would cost more than encoding it).
+// complete and durable: encoded and written to a temporary name, its thumbnail and preview made from
+// the page in memory (decoding the file again would cost more than encoding it); then, on a thread of
+// its own while the workers encode the next pages, synced, renamed, and the folder synced (so a page
+// the window counts survives a crash).
 class ScanFileWriter final {
 public:
     struct Page {
@@ -47,12 +48,13 @@ public:
     // free between being written and being seen on disk.
     bool isWriting(const QString& path) const;
 
-    // The work for one page, on the calling thread: its preview when asked for. Throws VlError when
-    // the file cannot be written.
-    static QImage writePage(const Page& page);
-
 private:
+    struct Staged;
     struct State;
+    // A worker's part of a page: encoded and written beside its name, its thumbnail and preview made.
+    // Throws VlError when the file cannot be written.
+    static Staged stagePage(int number, const Page& page);
+
     std::shared_ptr<State> m_state;
 };
 

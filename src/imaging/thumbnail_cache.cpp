@@ -26,14 +26,17 @@ constexpr int kPathHashDigits = 12;
 constexpr qsizetype kMaxReadableBytes = 200;
 
 // What a thumbnail records of the file it was made from (its comment segment): the file's size,
-// modification time and path. Empty when the file is missing.
-QByteArray sourceRecord(const QString& picturePath)
+// modification time and path. Empty when the file is missing. The size and time are read from
+// `statedFile`, the file under its present name.
+QByteArray sourceRecord(const QString& picturePath, const QString& statedFile)
 {
-    const QFileInfo info(picturePath);
+    const QFileInfo info(statedFile);
     if (!info.isFile()) return {};
     return "vl-thumbnail-of " + QByteArray::number(info.size()) + ' ' +
            QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' + picturePath.toUtf8();
 }
+
+QByteArray sourceRecord(const QString& picturePath) { return sourceRecord(picturePath, picturePath); }
 
 bool isAsciiLetterOrDigit(QChar c)
 {
@@ -142,9 +145,9 @@ bool makeThumbnail(const QString& picturePath, const QString& cacheFile)
     return saveThumbnail(decodePicture(picturePath, side, side), record, cacheFile);
 }
 
-bool makeThumbnailOf(const QImage& picture, const QString& picturePath, const QString& cacheFile)
+bool makeThumbnailOf(const QImage& picture, const QString& picturePath, const QString& cacheFile, const QString& writtenAs)
 {
-    return saveThumbnail(picture, sourceRecord(picturePath), cacheFile);
+    return saveThumbnail(picture, sourceRecord(picturePath, writtenAs.isEmpty() ? picturePath : writtenAs), cacheFile);
 }
 
 } // namespace vl

@@ -40,6 +40,9 @@ QImage readPictureAtLeast(const QString& path, QSize atLeast);
 // when the picture cannot be read or the thumbnail cannot be written.
 bool makeThumbnail(const QString& picturePath, const QString& cacheFile);
 // The same from the picture the file was just written from, which saves decoding the file again.
-bool makeThumbnailOf(const QImage& picture, const QString& picturePath, const QString& cacheFile);
+// `writtenAs` is where the file is now when it is still to be renamed to `picturePath` (a rename
+// keeps the size and time the thumbnail records); empty when it is there already.
+bool makeThumbnailOf(const QImage& picture, const QString& picturePath, const QString& cacheFile,
+                     const QString& writtenAs = QString());
 
 } // namespace vl

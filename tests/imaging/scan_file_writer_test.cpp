@@ -85,6 +85,15 @@ TEST_F(ScanFileWriterTest, AFailedPageDropsThePagesBehindIt)
     oneWorker.add(page(picture, "scan0003.jpg"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return oneWorker.pending() == 0; }, 60000));
     EXPECT_EQ(reported.last(), "scan0003.jpg");
+
+    // Written, but its name cannot be taken (a folder holds it): the failure comes from the last
+    // step, and no temporary file stays behind.
+    ASSERT_TRUE(QDir().mkpath(folder + "scan0004.jpg"));
+    oneWorker.add(page(picture, "scan0004.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return oneWorker.pending() == 0; }, 60000));
+    EXPECT_EQ(reported.last(), "scan0004.jpg failed");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"scan0003.jpg", "scan0004.jpg"}));
 }
 
 } // namespace
