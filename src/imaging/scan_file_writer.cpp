@@ -24,6 +24,7 @@ namespace vl {
 namespace {
 
 constexpr mode_t kScanFileMode = 0644;
+constexpr size_t kStagedAtMost = 4;  // pages written and waiting for their sync
 
 } // namespace
 
@@ -43,6 +44,7 @@ struct ScanFileWriter::State : std::enable_shared_from_this<State> {
     std::deque<std::pair<int, Page>> queue;  // waiting to be started, by number
     std::vector<Staged> staged;  // encoded and written, waiting for the syncer
     std::condition_variable stagedWake;
+    std::condition_variable stagedRoom;
     // Done (or dropped: no result), waiting for the pages before them.
     std::map<int, std::optional<Written>> finished;
     std::multiset<QString> writing;  // the paths of the pages added, and neither reported nor dropped
@@ -78,8 +80,11 @@ struct ScanFileWriter::State : std::enable_shared_from_this<State> {
             }
             const QString path = job.second.path;
             job.second = {};  // the page's memory goes now, and with it the scanner's hold
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             if (page) {
+                // A disk slower than the encoders holds the workers back rather than letting
+                // previews and open files pile up.
+                stagedRoom.wait(lock, [this] { return staged.size() < kStagedAtMost; });
                 staged.push_back(std::move(*page));
                 stagedWake.notify_one();
             } else {
@@ -100,6 +105,7 @@ struct ScanFileWriter::State : std::enable_shared_from_this<State> {
                 if (staged.empty()) return;
                 batch.swap(staged);
             }
+            stagedRoom.notify_all();
             std::vector<Written> results;
             std::set<QString> folders;
             for (Staged& page : batch) {
