@@ -388,15 +388,15 @@ int main(int argc, char** argv)
     QFile::remove(large);
     const long largeRss = peakRssMiB();
 
-    // The trees go into the same remote folders every run (the files are replaced), so that the
-    // server's disk holds one copy per side.
+    // Each run puts its tree into new remote folders, as a submission's upload does (see the large
+    // file above); the server's folder goes with the run's temporary folders.
     if (submissionTree) {
         const QString tree = bench.root + QStringLiteral("submission/");
         const qint64 bytes = makeSubmissionTree(tree);
         Series engine, curl;
         alternate(runs, engine, curl,
-            [&](int) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/submission-engine")); },
-            [&](int) { return bench.curlTree(tree, QStringLiteral("submission-curl")); });
+            [&](int run) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/submission-engine%1").arg(run)); },
+            [&](int run) { return bench.curlTree(tree, QStringLiteral("submission-curl%1").arg(run)); });
         report(qPrintable(QStringLiteral("upload tree, 303 files/%1 MiB").arg(bytes / kMiB)), bytes / double(kMiB), "MiB/s",
             engine, curl);
         QDir(tree).removeRecursively();
@@ -405,8 +405,8 @@ int main(int argc, char** argv)
     const qint64 treeBytes = makeSmallFilesTree(tree, fileCount);
     Series treeEngine, treeCurl;
     alternate(runs, treeEngine, treeCurl,
-        [&](int) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/small-engine")); },
-        [&](int) { return bench.curlTree(tree, QStringLiteral("small-curl")); });
+        [&](int run) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/small-engine%1").arg(run)); },
+        [&](int run) { return bench.curlTree(tree, QStringLiteral("small-curl%1").arg(run)); });
     report(qPrintable(QStringLiteral("upload %1 small files (%2 MiB)").arg(fileCount).arg(treeBytes / double(kMiB), 0, 'f', 1)),
         double(fileCount), "files/s", treeEngine, treeCurl);
 
