@@ -1,5 +1,7 @@
 #include "scan_page_preview.h"
 
+#include "imaging/jpeg_file.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,12 +25,24 @@ QRect ScanPagePreview::pictureRect() const
     return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
 
+const QImage& ScanPagePreview::shownPicture(QSize drawnSize)
+{
+    if (m_shownKey != m_picture.cacheKey() || m_shownFor != drawnSize) {
+        m_shownKey = m_picture.cacheKey();
+        m_shownFor = drawnSize;
+        // Halved while still at least the drawn size, the smooth scaling at paint does the rest.
+        m_shown = reducedAtLeast(m_picture, drawnSize);
+    }
+    return m_shown;
+}
+
 void ScanPagePreview::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pictureRect(), m_picture);
+    const QRect drawn = pictureRect();
+    painter.drawImage(drawn, shownPicture(drawn.size() * devicePixelRatio()));
 }
 
 void ScanPagePreview::mouseDoubleClickEvent(QMouseEvent* event)

@@ -33,7 +33,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The picture reduced once for the size it is drawn at: a scanned page has many times the
+    // widget's pixels, and scaling it at every paint would hold up the window for each one.
+    const QImage& shownPicture(QSize drawnSize);
+
     QImage m_picture;
+    QImage m_shown;
+    qint64 m_shownKey = 0;
+    QSize m_shownFor;
 };
 
 } // namespace vl

@@ -362,4 +362,24 @@ TEST_F(ScanPageTest, PagesStillBeingWrittenKeepTheirNumbers)
     EXPECT_EQ(page->NextScanNumber, 5);
 }
 
+// A full-size page is shown reduced to the widget, and a new picture replaces what was shown.
+TEST(ScanPagePreviewTest, ShowsALargePageAndThenTheNextOne)
+{
+    ScanPagePreview preview(nullptr);
+    preview.resize(200, 150);
+    QImage page(2000, 1500, QImage::Format_RGB888);
+    page.fill(Qt::red);
+    for (int y = 0; y < page.height(); ++y) std::fill_n(page.scanLine(y) + 3 * 1000, 3 * 1000, uchar(0));  // right half black
+    preview.setPicture(page);
+    QImage shown = preview.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(50, 75), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(150, 75), QColor(Qt::black));
+
+    QImage next(2000, 1500, QImage::Format_RGB888);
+    next.fill(Qt::blue);
+    preview.setPicture(next);
+    shown = preview.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(50, 75), QColor(Qt::blue));
+}
+
 } // namespace
