@@ -9,10 +9,8 @@
 #include "base/app_context.h"
 #include "base/busy_cursor.h"
 #include "base/event_journal.h"
-#include "platform/vl_error.h"
 
 #include <QFile>
-#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -24,12 +22,13 @@ namespace vl {
 
 namespace {
 
-// Tiles stand 4 apart in rows; a row ends where the next tile and its gap would not fit.
-constexpr int kGap = 4;
 constexpr int kAttachmentsBarWidth = 5;
 constexpr QSize kAttachmentsSize{542, 83};
 constexpr int kScansWidth = 264;
 constexpr int kRepaintEvery = 5;
+// Rows above and below the view that keep their tile controls, so a scroll of a row or two shows
+// tiles that are already built.
+constexpr int kRowsNearView = 2;
 // Small enough for a caption's 13 pixels to keep the underscores of names like scan files.
 constexpr int kCaptionPixelSize = 10;
 
@@ -45,15 +44,6 @@ const TileNames& namesOf(StripKind kind)
 }
 
 QColor stripColour(StripKind kind) { return kind == StripKind::Attachments ? QColor(Qt::white) : QColor(128, 128, 128); }
-
-// Through QImage: QPixmap::load would hand back a cached copy for a thumbnail that was remade within
-// the same second at the same size. Through readPicture: a JPEG is decoded within its memory bound.
-QPixmap loadPicture(const QString& path)
-{
-    const QImage picture = readPicture(path);
-    if (picture.isNull()) throw VlError(QStringLiteral("Cannot load the picture \"%1\"").arg(path));
-    return QPixmap::fromImage(picture);
-}
 
 } // namespace
 
@@ -111,10 +101,14 @@ void ThumbStrip::buildMenu()
 // a load may run inside an event one of them is handling.
 void ThumbStrip::replaceContent()
 {
-    m_tiles.clear();
-    m_nextX = 0;
-    m_nextY = 0;
-    m_extent = QSize();
+    m_loadedFolder.clear();
+    m_slots.clear();
+    m_placement.clear();
+    m_shownTiles.clear();
+    m_selected = -1;
+    // A thumbnail remade since the last load must be decoded again.
+    m_decoded.clear();
+    m_placeholder = QPixmap();
     if (QWidget* old = takeWidget()) {
         old->hide();
         old->deleteLater();
@@ -141,6 +135,7 @@ bool ThumbStrip::load()
     const QString dir = folder ? folder() : QString();
     if (dir.isEmpty()) return m_kind == StripKind::Scans;
 
+    m_loadedFolder = dir;
     const QStringList names = stripFileNames(dir);
     const bool attachments = m_kind == StripKind::Attachments;
     BusyCursor busy(m_ctx, attachments);
@@ -154,29 +149,24 @@ bool ThumbStrip::load()
     }
     ThumbnailBatch batch(std::move(jobs));
 
-    QPixmap placeholder;
+    m_slots.reserve(names.size());
     for (int n = 0; n < names.size(); ++n) {
-        const QPoint at = placeNextTile();
         batch.waitFor(n);
-        const bool built = buildTile(n, names[n], thumbnails[n], at, placeholder);
+        const bool built = addTile(names[n], QFile::exists(cacheFolder + thumbnails[n]));
         if (built && attachments && repaintPage && n % kRepaintEvery == 0) repaintPage();
     }
     viewport()->update();
     return true;
 }
 
-QPoint ThumbStrip::placeNextTile()
+bool ThumbStrip::addTile(const QString& name, bool hasThumbnail)
 {
-    if (wrapWidth() < m_nextX + ThumbTile::kSize.width() + kGap) {
-        m_nextX = 0;
-        m_nextY += ThumbTile::kSize.height() + kGap;
-    }
-    const QPoint at(m_nextX + kGap, m_nextY + kGap);
-    m_nextX = at.x() + ThumbTile::kSize.width();
-    m_extent = m_extent.expandedTo(QSize(m_nextX, at.y() + ThumbTile::kSize.height() + kGap));
+    m_placement.placeNext(wrapWidth());
     // The content grows with its tiles, so that each repaint during a load shows those made so far.
-    if (m_content->size() != m_extent) m_content->resize(m_extent);
-    return at;
+    if (m_content->size() != m_placement.extent()) m_content->resize(m_placement.extent());
+    m_slots.push_back({name, hasThumbnail});
+    const int index = tileCount() - 1;
+    return !isNearView(index) || buildTile(index);
 }
 
 int ThumbStrip::addFile(const QString& name)
@@ -188,46 +178,91 @@ int ThumbStrip::addFile(const QString& name)
     // be there already: pages written while this one was being reported, which come the same way.
     const QStringList names = stripFileNames(dir);
     const qsizetype at = names.indexOf(name);
-    bool nextTile = at == m_tiles.size() && !m_tiles.contains(nullptr);
-    for (qsizetype i = 0; nextTile && i < at; ++i) nextTile = m_tiles[i]->fileName() == names[i];
+    const bool anyGone = std::any_of(m_slots.cbegin(), m_slots.cend(), [](const TileSlot& s) { return s.build == TileBuild::Gone; });
+    bool nextTile = dir == m_loadedFolder && at == m_slots.size() && !anyGone;
+    for (qsizetype i = 0; nextTile && i < at; ++i) nextTile = m_slots[i].fileName == names[i];
     if (!nextTile) {
         load();
         return static_cast<int>(at);
     }
-    const QString thumbnail = vl::thumbnailName(dir, name);
-    const QString cacheFile = thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnail;
+    const QString cacheFile = thumbnailCacheFolder(m_ctx.settings.AppDir) + vl::thumbnailName(dir, name);
     if (!thumbnailIsCurrent(dir + name, cacheFile)) makeThumbnail(dir + name, cacheFile);
-    QPixmap placeholder;
-    const int number = tileCount();
-    buildTile(number, name, thumbnail, placeNextTile(), placeholder);
-    return number;
+    m_decoded.forget(cacheFile);
+    addTile(name, QFile::exists(cacheFile));
+    return tileCount() - 1;
 }
 
-bool ThumbStrip::buildTile(int number, const QString& name, const QString& thumbnail, const QPoint& at,
-                           QPixmap& placeholder)
+std::pair<int, int> ThumbStrip::tilesNearView() const
 {
-    auto* built = new ThumbTile(namesOf(m_kind), number, name, m_content);
-    built->move(at);
-    m_tiles.push_back(built);
-    try {
-        if (const QString cacheFile = thumbnailCacheFolder(m_ctx.settings.AppDir) + thumbnail; QFile::exists(cacheFile)) {
-            built->setPicture(loadPicture(cacheFile), thumbnail);
-        } else {
-            if (placeholder.isNull()) placeholder = loadPicture(m_ctx.executableDir + kPlaceholderName);
-            built->setPicture(placeholder, QString());
+    if (!m_content) return {0, 0};  // a resize while the strip is being made
+    constexpr int kNear = kRowsNearView * (ThumbTile::kSize.height() + TilePlacement::kGap);
+    const int top = -m_content->y();
+    return m_placement.tilesBetween(top - kNear, top + viewport()->height() - 1 + kNear);
+}
+
+bool ThumbStrip::isNearView(int index) const
+{
+    const auto [first, last] = tilesNearView();
+    return index >= first && index < last;
+}
+
+void ThumbStrip::showTilesNearView()
+{
+    const auto [first, last] = tilesNearView();
+    for (auto shown = m_shownTiles.begin(); shown != m_shownTiles.end();) {
+        if (shown->first >= first && shown->first < last) {
+            ++shown;
+            continue;
         }
-        built->addCaption();
-    } catch (const std::exception& error) {
-        LogIt(m_ctx, error);
-        if (m_kind == StripKind::Attachments) {
-            m_tiles.back() = nullptr;
-            delete built;
-            return false;
+        dropTile(shown->second);
+        shown = m_shownTiles.erase(shown);
+    }
+    for (int n = first; n < last; ++n) {
+        if (!m_shownTiles.count(n)) buildTile(n);
+    }
+}
+
+ThumbTile* ThumbStrip::buildTile(int index)
+{
+    TileSlot& built = m_slots[index];
+    if (built.build == TileBuild::Gone) return nullptr;
+    auto* tile = new ThumbTile(namesOf(m_kind), index, built.fileName, m_content);
+    tile->move(m_placement.tileRect(index).topLeft());
+    if (built.build == TileBuild::Whole) {
+        try {
+            tile->setPicture(pictureOf(built));
+            tile->addCaption();
+            tile->setSelected(index == m_selected, m_selectedLook);
+        } catch (const std::exception& error) {
+            LogIt(m_ctx, error);
+            if (index == m_selected) m_selected = -1;
+            built.build = m_kind == StripKind::Attachments ? TileBuild::Gone : TileBuild::Bare;
+            if (built.build == TileBuild::Gone) {
+                delete tile;
+                return nullptr;
+            }
         }
     }
-    watch(built->controls());
-    built->show();
-    return true;
+    watch(tile->controls());
+    tile->show();
+    m_shownTiles.emplace(index, tile);
+    return tile;
+}
+
+// Out of the window at once, freed later: the tile may be handling the event that scrolled it away.
+void ThumbStrip::dropTile(ThumbTile* tile)
+{
+    tile->hide();
+    tile->setParent(nullptr);
+    tile->deleteLater();
+}
+
+QPixmap ThumbStrip::pictureOf(const TileSlot& tile)
+{
+    if (tile.hasThumbnail)
+        return m_decoded.picture(thumbnailCacheFolder(m_ctx.settings.AppDir) + vl::thumbnailName(m_loadedFolder, tile.fileName));
+    if (m_placeholder.isNull()) m_placeholder = loadPicture(m_ctx.executableDir + kPlaceholderName);
+    return m_placeholder;
 }
 
 void ThumbStrip::watch(const QList<QWidget*>& controls)
@@ -235,44 +270,62 @@ void ThumbStrip::watch(const QList<QWidget*>& controls)
     for (QWidget* control : controls) control->installEventFilter(this);
 }
 
-ThumbTile* ThumbStrip::tile(int index) const { return index >= 0 && index < m_tiles.size() ? m_tiles[index] : nullptr; }
+const ThumbStrip::TileSlot* ThumbStrip::slot(int index) const
+{
+    const bool there = index >= 0 && index < m_slots.size() && m_slots[index].build != TileBuild::Gone;
+    return there ? &m_slots[index] : nullptr;
+}
 
-int ThumbStrip::tileCount() const { return static_cast<int>(m_tiles.size()); }
+ThumbTile* ThumbStrip::shownTile(int index) const
+{
+    const auto shown = m_shownTiles.find(index);
+    return shown == m_shownTiles.end() ? nullptr : shown->second;
+}
+
+int ThumbStrip::tileCount() const { return static_cast<int>(m_slots.size()); }
 
 QString ThumbStrip::fileName(int index) const
 {
-    const ThumbTile* t = tile(index);
-    return t ? t->fileName() : QString();
+    const TileSlot* s = slot(index);
+    return s ? s->fileName : QString();
 }
 
 QString ThumbStrip::thumbnailName(int index) const
 {
-    const ThumbTile* t = tile(index);
-    return t ? t->thumbnailName() : QString();
+    const TileSlot* s = slot(index);
+    return s && s->hasThumbnail && s->build == TileBuild::Whole ? vl::thumbnailName(m_loadedFolder, s->fileName) : QString();
 }
 
 QString ThumbStrip::filePath(int index) const
 {
-    const ThumbTile* t = tile(index);
-    return t && folder ? folder() + t->fileName() : QString();
+    const TileSlot* s = slot(index);
+    return s && folder ? folder() + s->fileName : QString();
 }
 
-int ThumbStrip::selectedIndex() const
-{
-    const auto found = std::find_if(m_tiles.cbegin(), m_tiles.cend(), [](const ThumbTile* t) { return t && t->isSelected(); });
-    return found == m_tiles.cend() ? -1 : static_cast<int>(found - m_tiles.cbegin());
-}
+int ThumbStrip::selectedIndex() const { return m_selected; }
 
 void ThumbStrip::setSelected(int index)
 {
-    for (int i = 0; i < m_tiles.size(); ++i) {
-        if (m_tiles[i]) m_tiles[i]->setSelected(i == index, m_selectedLook);
-    }
+    // A tile without caption cannot be selected.
+    const TileSlot* s = slot(index);
+    m_selected = s && s->build == TileBuild::Whole ? index : -1;
+    for (const auto& [n, shown] : m_shownTiles) shown->setSelected(n == m_selected, m_selectedLook);
 }
 
 void ThumbStrip::scrollToTile(int index)
 {
-    if (const ThumbTile* t = tile(index)) ensureWidgetVisible(t->focusControl(), 0, 0);
+    if (!slot(index)) return;
+    ThumbTile* tile = shownTile(index);
+    if (!tile) tile = buildTile(index);
+    if (tile) ensureWidgetVisible(tile->focusControl(), 0, 0);
+    // Drops the tile again when the strip cannot bring it into view.
+    showTilesNearView();
+}
+
+void ThumbStrip::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    showTilesNearView();
 }
 
 void ThumbStrip::openSelected()
@@ -328,6 +381,10 @@ void ThumbStrip::clickOn(int index)
 bool ThumbStrip::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+        // A taller view, or one that gets its size when first shown, needs the tiles that came into it.
+        if (watched == viewport()) showTilesNearView();
+        break;
     case QEvent::MouseButtonPress:
         m_doubleClicked = false;
         break;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "imaging/decoded_thumbnails.h"
+#include "imaging/tile_placement.h"
+
 #include <QPalette>
 #include <QPixmap>
 #include <QPoint>
@@ -8,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <map>
 
 class QAction;
 class QMenu;
@@ -26,6 +30,9 @@ enum class StripKind {
 // A strip of 80 × 60 tiles, one per file of a folder, rebuilt from scratch by load(). Tiles are named
 // controls (Panel_Attach_0, Image_Scan_3 …) so that they can be found from the main window by name.
 // At most one tile is selected; the context menu offers Delete and Open for it.
+// A strip of any length costs what it shows: only the tiles in view and a few rows around it have
+// controls and decoded pictures; the others are a file name each until they are scrolled near, and a
+// fixed number of decoded thumbnails is kept for scrolling back (DecodedThumbnails).
 class ThumbStrip final : public QScrollArea {
     Q_OBJECT
 public:
@@ -75,20 +82,46 @@ public:
     void popupMenuAt(const QPoint& globalPos);
     QMenu* menu() const { return m_menu; }
 
+    // The thumbnails decoded for the tiles, beyond those on screen.
+    const DecodedThumbnails& decodedThumbnails() const { return m_decoded; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // What the strip keeps of a tile whether or not its controls exist.
+    enum class TileBuild : quint8 {
+        Whole,  // picture and caption (or not built yet)
+        Bare,   // the build failed in the scans strip: no picture, no caption
+        Gone,   // the build failed in the attachments strip: the tile is removed, its number stays
+    };
+    struct TileSlot {
+        QString fileName;
+        bool hasThumbnail = false;  // its cache file existed when the tile was added
+        TileBuild build = TileBuild::Whole;
+    };
+
     void buildMenu();
     void replaceContent();
     int wrapWidth() const;
-    // The place of the next tile (Placement: rows of tiles 4 apart), growing the content to hold it.
-    QPoint placeNextTile();
-    // Builds tile `number` at `at`, showing its cached thumbnail or else `placeholder` (loaded on first
-    // use). False when the build failed.
-    bool buildTile(int number, const QString& name, const QString& thumbnail, const QPoint& at, QPixmap& placeholder);
+    // Adds the next tile's slot (Placement: rows of tiles 4 apart), growing the content to hold it, and
+    // builds its controls when it is near the view. False when its build failed (attachments).
+    bool addTile(const QString& name, bool hasThumbnail);
+    // The content's rows that have tile controls: the view and kRowsNearView rows either side.
+    std::pair<int, int> tilesNearView() const;
+    bool isNearView(int index) const;
+    // Builds the controls of the tiles near the view and drops the others'.
+    void showTilesNearView();
+    // Builds the controls of tile `index`, showing its cached thumbnail or else the placeholder. A
+    // failed build is logged and marks the slot; null when the tile is gone.
+    ThumbTile* buildTile(int index);
+    // Hands the controls of a tile that left the view over for deletion.
+    void dropTile(ThumbTile* tile);
+    QPixmap pictureOf(const TileSlot& slot);
     void watch(const QList<QWidget*>& controls);
-    ThumbTile* tile(int index) const;
+    const TileSlot* slot(int index) const;
+    ThumbTile* shownTile(int index) const;
     // The tile a control belongs to, from the number its name ends in; -1 for the strip itself.
     int tileNumberOf(const QObject* control) const;
     void clickOn(int index);
@@ -100,11 +133,13 @@ private:
     QAction* m_openItem = nullptr;
     QWidget* m_content = nullptr;
     QPalette m_selectedLook;
-    // Tiles by number; a tile whose build failed in the attachments strip leaves an empty slot.
-    QVector<ThumbTile*> m_tiles;
-    int m_nextX = 0;  // the running placement values, after the last tile
-    int m_nextY = 0;
-    QSize m_extent;
+    QString m_loadedFolder;  // the folder of the tiles, as load() found it
+    QVector<TileSlot> m_slots;  // by tile number
+    TilePlacement m_placement;
+    std::map<int, ThumbTile*> m_shownTiles;  // the tiles that have controls, by number
+    int m_selected = -1;
+    DecodedThumbnails m_decoded;
+    QPixmap m_placeholder;  // "unknow.ico", loaded on first use after each load
     // The release that ends a double-click is not one more click.
     bool m_doubleClicked = false;
 };

@@ -51,13 +51,12 @@ ThumbTile::ThumbTile(const TileNames& names, int number, const QString& fileName
     m_picture->setAlignment(Qt::AlignCenter);
 }
 
-void ThumbTile::setPicture(const QPixmap& picture, const QString& thumbnailName)
+void ThumbTile::setPicture(const QPixmap& picture)
 {
     // Shown at its own size; only a picture larger than the frame is shrunk, keeping its shape.
     const QSize room = m_picture->size();
     const bool fits = picture.width() <= room.width() && picture.height() <= room.height();
     m_picture->setPixmap(fits ? picture : picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_thumbnailName = thumbnailName;
 }
 
 void ThumbTile::addCaption()

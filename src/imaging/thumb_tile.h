@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/tile_placement.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -18,20 +20,19 @@ struct TileNames {
 
 // One tile of a thumbnail strip: an 80 × 60 raised panel (itself the outer panel control) holding a
 // 41 × 41 frame with the thumbnail and, at the bottom, the caption with the file name. The picture and
-// the caption are added as the tile is built, so a tile whose build failed has neither.
+// the caption are added as the tile is built, so a tile whose build failed has neither. The strip builds
+// tiles only while they are in view or near it.
 class ThumbTile final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize kSize{80, 60};
+    static constexpr QSize kSize = TilePlacement::kTileSize;
 
     ThumbTile(const TileNames& names, int number, const QString& fileName, QWidget* parent);
 
-    void setPicture(const QPixmap& picture, const QString& thumbnailName);
+    void setPicture(const QPixmap& picture);
     void addCaption();
 
     const QString& fileName() const { return m_fileName; }
-    // The cache file's name (no folder); empty while the placeholder picture shows.
-    const QString& thumbnailName() const { return m_thumbnailName; }
 
     // The selected caption is opaque in `selectedLook`'s colours; an unselected one is transparent and
     // takes the strip's colours. A tile without caption cannot be selected.
@@ -50,7 +51,6 @@ private:
     TileNames m_names;
     int m_number;
     QString m_fileName;
-    QString m_thumbnailName;
     QWidget* m_frame = nullptr;
     QLabel* m_picture = nullptr;
     QLabel* m_caption = nullptr;

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -87,6 +88,14 @@ struct ThumbStripTest : ::testing::Test {
         return host.findChild<T*>(name);
     }
     QLabel* caption(const QString& name) const { return control<QLabel>(name); }
+    QColor pictureColour(const QString& name) const { return control<QLabel>(name)->pixmap().toImage().pixelColor(17, 17); }
+    // Tiles whose controls exist: the dropped ones have left the window already.
+    int tilesWithControls(const QString& prefix) const
+    {
+        return static_cast<int>(host.findChildren<QWidget*>(QRegularExpression("^Panel_" + prefix + "\\d+$")).size());
+    }
+    // Tiles scrolled away are freed by the event loop.
+    static void freeDroppedTiles() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
 // Close enough for a colour that went through a JPEG file.
@@ -436,6 +445,95 @@ TEST_F(ThumbStripTest, AMissingPlaceholderIconFailsOnlyTheTilesThatNeedIt)
     QFile log(logFilePath(*t));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()).count(env.appDir() + "unknow.ico"), 2);
+}
+
+// 376 pictures, more than the strip keeps decoded: however far it scrolls, only the tiles near the view
+// have controls and the decoded thumbnails kept stay within their fixed number; a tile scrolled back
+// into view shows its own picture again and keeps its selection.
+TEST_F(ThumbStripTest, ALongStripHoldsControlsAndPicturesOnlyNearTheView)
+{
+    const int count = kDecodedThumbnailsKept + 120;
+    const int last = count - 1;
+    for (int n = 0; n < count; ++n)
+        writePicture(attachFolder + QString("p%1.bmp").arg(n, 4, 10, QChar('0')), n == 0 ? Qt::blue : n == last ? Qt::green : Qt::red);
+    ThumbStrip& strip = makeStrip(StripKind::Attachments);
+    ASSERT_TRUE(strip.load());
+    ASSERT_EQ(strip.tileCount(), count);
+    // Six tiles a row; the view shows parts of two rows, and two more rows either side have controls.
+    const int nearView = (2 + 2 * 2 + 1) * 6;
+    EXPECT_LE(tilesWithControls("Attach_"), nearView);
+    strip.setSelected(0);
+
+    QScrollBar* bar = strip.verticalScrollBar();
+    int mostTiles = 0;
+    for (int top = 0; top <= bar->maximum(); top += 50) {
+        bar->setValue(top);
+        freeDroppedTiles();
+        mostTiles = std::max(mostTiles, tilesWithControls("Attach_"));
+        ASSERT_LE(strip.decodedThumbnails().count(), kDecodedThumbnailsKept);
+        // Every tile in view, even in part, is there with its picture.
+        const QRect view(0, top, strip.viewport()->width(), strip.viewport()->height());
+        for (int n = 0; n < count; ++n) {
+            if (!view.intersects(QRect(4 + n % 6 * 84, 4 + n / 6 * 64, 80, 60))) continue;
+            const QLabel* picture = control<QLabel>(QString("Image_Attach_%1").arg(n));
+            ASSERT_TRUE(picture && !picture->pixmap().isNull()) << "tile " << n << " at " << top;
+        }
+    }
+    EXPECT_LE(mostTiles, nearView);
+    EXPECT_EQ(strip.decodedThumbnails().count(), kDecodedThumbnailsKept);
+    EXPECT_FALSE(control("Panel_Attach_0"));
+    EXPECT_TRUE(near(pictureColour(QString("Image_Attach_%1").arg(last)), Qt::green));
+
+    bar->setValue(0);
+    freeDroppedTiles();
+    EXPECT_TRUE(near(pictureColour("Image_Attach_0"), Qt::blue));
+    EXPECT_TRUE(near(pictureColour("Image_Attach_1"), Qt::red));
+    EXPECT_EQ(strip.selectedIndex(), 0);
+    EXPECT_TRUE(caption("Label_Attach_0")->autoFillBackground());
+    EXPECT_EQ(strip.fileName(last), QString("p%1.bmp").arg(last, 4, 10, QChar('0')));
+
+    // Brought into view by number (the scans page does so for its selection), from anywhere.
+    strip.scrollToTile(last);
+    const QLabel* lastCaption = caption(QString("Label_Attach_%1").arg(last));
+    ASSERT_TRUE(lastCaption);
+    EXPECT_FALSE(lastCaption->visibleRegion().isEmpty());
+    EXPECT_LE(tilesWithControls("Attach_"), nearView);
+}
+
+// A tile built only when it is scrolled near fails like one built at load when its thumbnail cannot be
+// read then: the attachments strip removes it, the scans strip leaves it without picture and caption.
+TEST_F(ThumbStripTest, ATileBuiltOnScrollingFailsLikeOneBuiltAtLoad)
+{
+    struct Case {
+        StripKind kind;
+        QString prefix;
+        bool tileStays;
+    };
+    for (const Case& c : {Case{StripKind::Attachments, "Attach_", false}, Case{StripKind::Scans, "Scan_", true}}) {
+        SCOPED_TRACE(c.prefix.toStdString());
+        const QString folder = folderOf(c.kind);
+        for (int n = 0; n < 59; ++n) writeText(folder + QString("f%1.txt").arg(n, 2, 10, QChar('0')));
+        writePicture(folder + "z.bmp", Qt::red);
+        ThumbStrip& strip = makeStrip(c.kind);
+        ASSERT_TRUE(strip.load());
+        const QString last = QString::number(59);
+        ASSERT_FALSE(control("Panel_" + c.prefix + last)) << "the last tile is far from the view";
+        writeText(cachePath(strip.thumbnailName(59)));
+
+        strip.scrollToTile(59);
+        EXPECT_EQ(bool(control("Panel_" + c.prefix + last)), c.tileStays);
+        if (c.tileStays) {
+            EXPECT_TRUE(control<QLabel>("Image_" + c.prefix + last)->pixmap().isNull());
+            EXPECT_FALSE(caption("Label_" + c.prefix + last));
+        }
+        EXPECT_EQ(strip.fileName(59), c.tileStays ? "z.bmp" : "");
+        EXPECT_EQ(strip.thumbnailName(59), QString());
+        strip.setSelected(59);
+        EXPECT_EQ(strip.selectedIndex(), -1);
+    }
+    QFile log(logFilePath(*t));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count("Cannot load the picture"), 2);
 }
 
 } // namespace
