@@ -1,7 +1,9 @@
 // The attachments strip at 20, 200 and 2,000 photographs, on screen: loaded with an empty thumbnail
-// cache (every thumbnail made) and loaded again with every thumbnail cached; time, the peak memory of
-// the load and what the strip keeps afterwards. The photographs are hard links to twenty camera-like
-// pictures of 1600 × 1200, so a large folder takes no disk, but every file is decoded on its own.
+// cache (every thumbnail made), loaded again with every thumbnail cached, and scrolled from top to
+// bottom a view at a time; time, the peak memory of each and what the strip keeps afterwards. Only the
+// tiles near the view hold controls and pictures, so past the first screen the memory should stay
+// flat. The photographs are hard links to twenty camera-like pictures of 1600 × 1200, so a large
+// folder takes no disk, but every file is decoded on its own.
 
 #include "growth_sections.h"
 #include "growth_table.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QScrollBar>
 
 #include <unistd.h>
 
@@ -45,8 +48,14 @@ QString photoFolder(const QString& root, int count)
     return folder;
 }
 
-// Frees the tiles of an earlier load, which a strip hands over for deletion later.
-void freeOldTiles() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+// What the event loop does after a load or a scroll: frees the tiles of an earlier load or scrolled out
+// of view, which a strip hands over for deletion later, and delivers the rest of the posted events (the
+// queue of a thread that never runs them all only grows, and each delivery scans it).
+void freeOldTiles()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
 
 }  // namespace
 
@@ -93,6 +102,19 @@ void stripGrowth(GrowthMachine& machine, int rounds)
                       strip.load();
                       freeOldTiles();
                       return measure([&] { load(size); });
+                  });
+    measureGrowth(QStringLiteral("Strip: scrolled from top to bottom a view at a time (every thumbnail cached)"),
+                  QStringLiteral("photographs"), sizes, rounds, [&](int size) {
+                      load(size);
+                      freeOldTiles();
+                      QScrollBar* bar = strip.verticalScrollBar();
+                      return measure([&] {
+                          for (int top = 0; top < bar->maximum() + bar->pageStep(); top += bar->pageStep()) {
+                              bar->setValue(top);
+                              page.repaint();
+                              freeOldTiles();
+                          }
+                      });
                   });
 }
 
