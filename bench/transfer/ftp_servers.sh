@@ -109,6 +109,13 @@ elif [ -x "$pureftpd" ] && [ "$(id -u)" -eq 0 ]; then
   printf '%s\n%s\n' "$password" "$password" |
     "$purepw" useradd bench -u "$owner" -g "$(id -gn "$owner")" -d "$work/pureftpd/root" \
       -f "$work/pureftpd/passwd" -m -F "$work/pureftpd/passwd.pdb" >/dev/null
+  # pure-pw hashes with argon2id at 255 passes: each login then takes the server about 2.5 s, which
+  # both clients would pay on every run and which would hide what the clients do. A SHA-512 crypt
+  # hash of the same password logs in at once.
+  hash=$(openssl passwd -6 "$password")
+  awk -F: -v OFS=: -v hash="$hash" '$1 == "bench" { $2 = hash } { print }' "$work/pureftpd/passwd" >"$work/pureftpd/passwd.new"
+  mv "$work/pureftpd/passwd.new" "$work/pureftpd/passwd"
+  "$purepw" mkdb "$work/pureftpd/passwd.pdb" -f "$work/pureftpd/passwd"
   "$pureftpd" -S "127.0.0.1,$port" -l "puredb:$work/pureftpd/passwd.pdb" -E -H -A &
   pids+=($!)
   wait_for_port "$port"
