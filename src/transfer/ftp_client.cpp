@@ -20,6 +20,7 @@ namespace {
 
 // No file system keeps a longer name; a longer "name" is not a listing.
 constexpr qsizetype kMaxListedNameBytes = 4096;
+constexpr size_t kDownloadBufferBytes = 1024 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { if (f) std::fclose(f); }
@@ -37,7 +38,12 @@ FilePtr openForWriting(const QString& path, bool append)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
     if (fd < 0) return nullptr;
     FilePtr file(append || emptyFile(fd) ? ::fdopen(fd, append ? "ab" : "wb") : nullptr);
-    if (!file) ::close(fd);
+    if (!file) {
+        ::close(fd);
+        return file;
+    }
+    // libcurl hands over 16 KiB at a time; a larger buffer makes one write of many of them.
+    std::setvbuf(file.get(), nullptr, _IOFBF, kDownloadBufferBytes);
     return file;
 }
 
