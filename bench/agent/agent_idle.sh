@@ -24,7 +24,7 @@ sleep 1
 # every minute.
 app="$work/app"
 mkdir -p "$app/artwork" "$work/config" "$work/runtime" "$work/Tributes"
-cp "$bin/VelloraAgent" "$app/"
+cp "$bin/VelloraAgent" "$bin/VelloraAgentHelper" "$app/"
 cp "$bin"/artwork/tray_*.png "$bin/artwork/vellora.png" "$app/artwork/"
 printf '[Install]\nserviceBaseUrl=http://127.0.0.1:%s/\n' "$http_port" >"$app/install.cfg"
 printf '[Data]\nDir=%s/\nCheckInterval=1\n' "$work/Tributes" >"$app/vl.cfg"

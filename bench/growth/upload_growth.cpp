@@ -12,6 +12,7 @@
 #include "projects/project_file_list.h"
 #include "projects/project_folder.h"
 #include "transfer/context_transfer.h"
+#include "transfer/ftp_client.h"
 #include "transfer/ftp_jobs.h"
 
 #include <QDir>
@@ -67,6 +68,7 @@ void uploadGrowth(GrowthMachine& machine, int rounds)
     QDir().mkpath(ctx.settings.AppDir);
     QStringList shown;
     ctx.dialogs = std::make_unique<UnattendedDialogs>([&shown](const QString&, const QString& text) { shown << text; });
+    ctx.newFtpConnection = makeFtpClient;
     const QString serverRoot = service.ftpRoot(account.ftpUser);
     int run = 0;
     measureGrowth(QStringLiteral("Upload tree: the folder uploaded by the transfer engine (loopback FTP)"),

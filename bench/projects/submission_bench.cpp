@@ -15,6 +15,7 @@
 #include "projects/project_submission.h"
 #include "service/http_client.h"
 #include "transfer/context_transfer.h"
+#include "transfer/ftp_client.h"
 #include "transfer/ftp_jobs.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ int main(int argc, char** argv)
         if (kind != QLatin1String("info")) std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(text));
     });
     ctx.httpClient = std::make_shared<vl::HttpClient>();
+    ctx.newFtpConnection = vl::makeFtpClient;
     ctx.settings.ServiceBaseUrl = service.baseUrl();
     ctx.settings.ServiceSiteName = QStringLiteral("Vellora Online");
     ctx.settings.FuneralHomeEmail = QStringLiteral("office@bench.test");

@@ -135,7 +135,7 @@ struct Bench {
     vl::TransferSettings settings{5, 5, true, 3000};
     vl::TransferEnvironment env{dialogs, clock, settings,
         [](const QString& line) { std::fprintf(stderr, "engine: %s\n", qPrintable(line)); }, {}, {},
-        std::make_shared<vl::ProtocolLog>()};
+        std::make_shared<vl::ProtocolLog>(), vl::makeFtpClient};
 
     // An engine path ("/e", "/e/large.bin") under the account's folder.
     QString remote(const QString& path) const { return remoteRoot + path; }

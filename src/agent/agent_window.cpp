@@ -10,7 +10,7 @@
 #include "platform/freed_memory.h"
 #include "platform/program_names.h"
 #include "platform/tray.h"
-#include "service/http_client.h"
+#include "service/http_channel.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,7 @@
 #include "agent_tour.h"
 #include "agent_window.h"
+#include "helper_ftp_connection.h"
+#include "helper_http_channel.h"
 #include "system_tray.h"
 #include "tray_texts.h"
 
@@ -12,7 +14,6 @@
 #include "platform/process_protection.h"
 #include "platform/program_names.h"
 #include "platform/user_input_hold.h"
-#include "service/http_client.h"
 #include "service/log_delivery.h"
 
 using namespace vl;
@@ -29,7 +30,11 @@ int runAgent(GuardedApplication& app, AppContext& ctx)
     ctx.settings.ServiceBaseUrl = ctx.install.serviceBaseUrl;
     ctx.settings.ServiceSiteName = ctx.install.serviceSiteName;
     ctx.dialogs = std::make_unique<QtDialogs>(tray_texts::kAgentTitle);
-    ctx.httpClient = std::make_shared<HttpClient>();
+    // Requests and transfers run in the transfer helper, started for each piece of work: the agent
+    // itself never loads the network libraries, and keeps little memory while it waits.
+    const QString helper = programFolder(ctx) + QLatin1String(program_names::kAgentHelper);
+    ctx.httpClient = std::make_shared<HelperHttpChannel>(helper);
+    ctx.newFtpConnection = [helper] { return std::make_unique<HelperFtpConnection>(helper); };
 
     SystemTray tray(ctx.executableDir);
     TfVLAgent agent(ctx, tray);

@@ -9,7 +9,7 @@
 #include "completed/completed_paths.h"
 #include "platform/tray.h"
 #include "service/download_routines.h"
-#include "service/http_client.h"
+#include "service/http_channel.h"
 #include "transfer/context_transfer.h"
 #include "transfer/download_target.h"
 #include "transfer/ftp_jobs.h"

@@ -8,9 +8,10 @@
 #include "base/event_journal.h"
 #include "platform/tray.h"
 #include "service/catalogue_routines.h"
-#include "service/http_client.h"
+#include "service/http_channel.h"
 #include "themes/theme.h"
 #include "themes/theme_line.h"
+#include "transfer/context_transfer.h"
 #include "transfer/ftp_helpers.h"
 
 #include <QDir>
@@ -73,8 +74,10 @@ ThemeDownload::Fetch ThemeDownload::fetchUnlessPresent(const QString& serverFold
     BusyCursor busy(m_ctx);
     const ServiceSession& account = m_ctx.session;
     QString hostNotAvailable;
-    const bool fetched = FtpDownloadFile(account.AccountFtpAddress, account.AccountFtpUser, account.AccountFtpPassword,
-                                         kFtpPort, serverFolder, fileName, local, &hostNotAvailable, m_ctx.protocolLog);
+    const bool fetched =
+        FtpDownloadFile(*newFtpConnection(m_ctx), account.AccountFtpAddress, account.AccountFtpUser,
+                        account.AccountFtpPassword, kFtpPort, serverFolder, fileName, local, &hostNotAvailable,
+                        m_ctx.protocolLog);
     if (!fetched) {
         if (!hostNotAvailable.isEmpty()) m_tray.setToolTip(hostNotAvailable);
         Log_Event(m_ctx, Event::ThemeFileDownloadFailed);

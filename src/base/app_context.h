@@ -23,8 +23,9 @@
 
 namespace vl {
 
-class HttpClient;
 class FormClient;
+class FtpConnection;
+class HttpChannel;
 
 // Everything process-wide, created once by main() (or by a test, as many as it needs) and passed by
 // reference. No other mutable state is shared between the parts of a program.
@@ -52,8 +53,11 @@ struct AppContext {
 
     // The main HTTP client and the login check's client. The main client exists once the settings
     // dialog does; until then events cannot be delivered and go to the journal.
-    std::shared_ptr<HttpClient> httpClient;
+    std::shared_ptr<HttpChannel> httpClient;
     std::shared_ptr<FormClient> loginClient;
+    // Makes the program's kind of FTP connection: FtpClient in this process (the main program), a
+    // connection through its transfer helper process (the agent). Unset: no FTP at all.
+    std::function<std::unique_ptr<FtpConnection>()> newFtpConnection;
 
     // Delivers one event's wire form to the service (Save_SingleEvent_db); unset = never delivered.
     std::function<bool(const QString& wireForm)> deliverEvent;

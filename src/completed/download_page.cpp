@@ -205,8 +205,9 @@ void DownloadPage::listServerFolder(const QString& serverPath)
         const ServiceSession& s = m_ctx.session;
         const FtpHostPort address = ftpHostPort(s.AccountFtpAddress);
         QStringList names;
-        if (ListFtpFolder(*m_ctx.dialogs, address.host, s.AccountFtpUser, s.AccountFtpPassword, address.port,
-                          remoteFolderPath(s.AccountFtpDir, serverPath), names, false, m_ctx.protocolLog))
+        if (ListFtpFolder(*newFtpConnection(m_ctx), *m_ctx.dialogs, address.host, s.AccountFtpUser,
+                          s.AccountFtpPassword, address.port, remoteFolderPath(s.AccountFtpDir, serverPath), names,
+                          false, m_ctx.protocolLog))
             m_form.ListBox_Download->addItems(names);
     } catch (const std::exception& e) {
         LogIt(m_ctx, e);

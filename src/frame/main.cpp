@@ -19,7 +19,7 @@
 #include "projects/tribute_pages.h"
 #include "scanning/scan_operation.h"
 #include "projects/upload_page.h"
-#include "service/http_client.h"
+#include "service/http_channel.h"
 #include "service/login_dialog.h"
 #include "service/session_login.h"
 #include "store/store_pages.h"

@@ -3,6 +3,7 @@
 #include "base/app_context.h"
 #include "service/form_client.h"
 #include "service/http_client.h"
+#include "transfer/ftp_client.h"
 
 namespace vl {
 
@@ -12,6 +13,7 @@ ProgramServices::ProgramServices(AppContext& ctx)
     // A test may have given the context clients of its own already.
     if (!ctx.httpClient) ctx.httpClient = std::make_shared<HttpClient>();
     if (!ctx.loginClient) ctx.loginClient = std::make_shared<FormClient>();
+    if (!ctx.newFtpConnection) ctx.newFtpConnection = makeFtpClient;
     m_scanner->setProtocolLog(ctx.protocolLog);
 }
 

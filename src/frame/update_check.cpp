@@ -11,7 +11,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_signature.h"
 #include "platform/vl_error.h"
-#include "service/http_client.h"
+#include "service/http_channel.h"
 #include "transfer/context_transfer.h"
 #include "transfer/ftp_address.h"
 #include "transfer/ftp_helpers.h"
@@ -158,8 +158,8 @@ QString UpdateCheck::verifiedCopy(const QString& updater, const QString& signatu
     QString why = QStringLiteral("no signature");
     QByteArray bytes;
     QString copy;
-    if (FtpDownloadFile(server.host, install.updateFtpUser, install.updateFtpPassword, server.port, remoteFolder,
-                        remoteName, signature, nullptr, m_ctx.protocolLog)
+    if (FtpDownloadFile(*newFtpConnection(m_ctx), server.host, install.updateFtpUser, install.updateFtpPassword,
+                        server.port, remoteFolder, remoteName, signature, nullptr, m_ctx.protocolLog)
         && readUpdater(updater, bytes, why)
         && verifySignature(signedUpdateContent(m_offered, bytes), signature, install.updatePublicKey, why))
         copy = privateCopy(bytes, why);

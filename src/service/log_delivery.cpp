@@ -1,7 +1,7 @@
 #include "log_delivery.h"
 
 #include "endpoint_call.h"
-#include "http_client.h"
+#include "http_channel.h"
 #include "reply_lines.h"
 #include "service_request.h"
 

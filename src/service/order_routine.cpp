@@ -1,7 +1,7 @@
 #include "order_routine.h"
 
 #include "endpoint_call.h"
-#include "http_client.h"
+#include "http_channel.h"
 
 #include "base/app_context.h"
 
@@ -21,7 +21,7 @@ constexpr int kIdleTestMs = 100;
 
 // The order may be sent from inside the event loop of the very request it waits for; the nested
 // loop keeps that request's events coming, and the client turns idle as soon as its transfer ends.
-void waitWhileBusy(const HttpClient& client)
+void waitWhileBusy(const HttpChannel& client)
 {
     while (client.busy()) {
         if (QCoreApplication::instance()) {
@@ -38,7 +38,7 @@ void waitWhileBusy(const HttpClient& client)
 
 bool SaveOrder_db(AppContext& ctx, const QList<OrderedItem>& items)
 {
-    if (const std::shared_ptr<HttpClient> client = ctx.httpClient) waitWhileBusy(*client);
+    if (const std::shared_ptr<HttpChannel> client = ctx.httpClient) waitWhileBusy(*client);
 
     const QString separator = QLocale::system().decimalPoint();
     const Money subTotal = orderSubTotal(items);

@@ -1,6 +1,6 @@
 #include "service_request.h"
 
-#include "http_client.h"
+#include "http_channel.h"
 #include "reply_lines.h"
 
 #include "base/activity_log.h"
@@ -11,7 +11,7 @@ namespace vl {
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
+const QString kMessageLineBreak = QStringLiteral("\r\n");
 
 QString failedLine(const HttpResult& failure)
 {
@@ -59,19 +59,19 @@ FormBody identityBody(const AppContext& ctx)
 
 QString notAcceptedMessage(const QString& siteName)
 {
-    return QStringLiteral("Login to ") + siteName + QStringLiteral(" failed!") + kLineBreak +
-           QStringLiteral("Connection could not be establshed!") + kLineBreak +
+    return QStringLiteral("Login to ") + siteName + QStringLiteral(" failed!") + kMessageLineBreak +
+           QStringLiteral("Connection could not be establshed!") + kMessageLineBreak +
            QStringLiteral("Please check your internet connection!");
 }
 
 QString connectionFailureMessage(const QString& siteName, const HttpResult& failure)
 {
-    return notAcceptedMessage(siteName) + kLineBreak + failure.errorText + kLineBreak + failedLine(failure);
+    return notAcceptedMessage(siteName) + kMessageLineBreak + failure.errorText + kMessageLineBreak + failedLine(failure);
 }
 
 QString failureLogText(const HttpResult& failure)
 {
-    return failure.errorText + kLineBreak + failedLine(failure);
+    return failure.errorText + kMessageLineBreak + failedLine(failure);
 }
 
 void reportConnectionFailure(AppContext& ctx, const HttpResult& failure)
@@ -88,7 +88,7 @@ ServiceReply runServiceRequest(AppContext& ctx, const ScriptCall& call, const Fo
 
     const RequestIndicators indicators(ctx, call.jobText);
     // Keep the client alive for the whole request even if the context drops it meanwhile.
-    const std::shared_ptr<HttpClient> client = ctx.httpClient;
+    const std::shared_ptr<HttpChannel> client = ctx.httpClient;
     reply.http = client->post(ctx.settings.ServiceBaseUrl + call.script, body.bytes());
 
     if (!reply.http.ok) {

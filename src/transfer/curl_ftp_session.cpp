@@ -4,7 +4,6 @@
 #include "platform/blocking_call.h"
 #include "platform/curl_init.h"
 
-#include <QMetaObject>
 
 #include <curl/curl.h>
 #include <poll.h>
@@ -270,13 +269,7 @@ bool CurlFtpSession::noteTransferred(Transfer& transfer, qint64 transferred)
     if (transferred == transfer.lastTransferred) return true;
     transfer.lastTransferred = transferred;
     transfer.lastActivityMs = steadyMs();
-    m_progressCount = transfer.request.resumeFrom + transferred;
-    // One queued delivery at a time: the UI thread always reads the latest count.
-    if (m_onProgress && !m_progressPosted.exchange(true)) {
-        const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-            m_progressContext.get(), [this, generation] { deliverProgress(generation); }, Qt::QueuedConnection);
-    }
+    m_progress.note(transfer.request.resumeFrom + transferred);
     return true;
 }
 
@@ -352,17 +345,11 @@ FtpResult CurlFtpSession::perform(FtpRequest& request)
     if (!ready()) return FtpResult::failure(FtpFailure::LocalFile, QStringLiteral("The FTP library is not available"));
     Transfer transfer(request);
     configure(transfer);
-    m_progressCount = request.resumeFrom;
-    m_progressDelivered = request.resumeFrom;
+    m_progress.begin(request.resumeFrom);
     // Closing or quitting the program aborts the call like the Abort button does.
     blocking_call([&] { drive(transfer); }, [this] { abort(); });
 
-    ++m_generation;  // progress still queued from this call is stale now
-    m_progressPosted = false;
-    if (m_onProgress && m_progressCount != m_progressDelivered) {
-        m_progressDelivered = m_progressCount;
-        m_onProgress(m_progressDelivered);
-    }
+    m_progress.end();
     const FtpResult result = outcome(transfer);
     if (!result.ok) logNote(QStringLiteral("failed (%1): %2").arg(ftpFailureName(result.kind), result.text));
     return result;
@@ -383,16 +370,6 @@ FtpResult CurlFtpSession::outcome(const Transfer& transfer) const
     const QString text = transfer.errorBuffer[0] != '\0' ? QString::fromUtf8(transfer.errorBuffer).trimmed()
                                                          : QString::fromUtf8(curl_easy_strerror(transfer.rc));
     return FtpResult::failure(failureKind(transfer.rc, transfer.replyCode), text, replyCode);
-}
-
-void CurlFtpSession::deliverProgress(quint64 generation)
-{
-    m_progressPosted = false;
-    if (generation != m_generation || !m_onProgress) return;
-    const qint64 count = m_progressCount;
-    if (count == m_progressDelivered) return;
-    m_progressDelivered = count;
-    m_onProgress(count);
 }
 
 void CurlFtpSession::abort()

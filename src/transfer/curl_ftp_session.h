@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ftp_connection.h"
 #include "ftp_result.h"
+#include "progress_relay.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -15,14 +16,6 @@
 namespace vl {
 
 class ProtocolLog;
-
-// Where and as whom an FTP session logs in. `host` may carry a ":port" suffix (default 21).
-struct FtpEndpoint {
-    QString host;
-    QString user;
-    QString password;
-    QString account;  // sent with ACCT when the server answers PASS with 332
-};
 
 // One request to libcurl: its URL names the folder (and file), the fields say what to do there.
 struct FtpRequest {
@@ -68,7 +61,7 @@ public:
     void setPassive(bool passive) { m_passive = passive; }
     void setStepTimeoutSeconds(int seconds) { m_stepTimeoutSeconds = seconds; }
     int stepTimeoutSeconds() const { return m_stepTimeoutSeconds; }
-    void setProgressHandler(std::function<void(qint64 count)> handler) { m_onProgress = std::move(handler); }
+    void setProgressHandler(std::function<void(qint64 count)> handler) { m_progress.setHandler(std::move(handler)); }
     // Each command and reply line goes to the log while it is on (PASS and ACCT masked).
     void setProtocolLog(std::shared_ptr<ProtocolLog> log) { m_protocolLog = std::move(log); }
 
@@ -96,23 +89,17 @@ private:
     void drive(Transfer& transfer);
     FtpResult outcome(const Transfer& transfer) const;
     bool noteTransferred(Transfer& transfer, qint64 transferred);
-    void deliverProgress(quint64 generation);
     void logTraffic(bool sent, const char* data, size_t size) const;
 
     std::unique_ptr<Handles> m_handles;
-    // Progress reports from the worker thread are queued to this object, in the creating thread.
-    std::unique_ptr<QObject> m_progressContext = std::make_unique<QObject>();
+    // Progress reports from the worker thread go to the creating thread.
+    ProgressRelay m_progress;
     FtpEndpoint m_endpoint;
     bool m_passive = true;
     int m_stepTimeoutSeconds = 15;
-    std::function<void(qint64)> m_onProgress;
     std::shared_ptr<ProtocolLog> m_protocolLog;
 
     std::atomic<bool> m_aborted{false};
-    std::atomic<qint64> m_progressCount{0};
-    std::atomic<bool> m_progressPosted{false};
-    std::atomic<quint64> m_generation{0};
-    qint64 m_progressDelivered = 0;
 };
 
 } // namespace vl

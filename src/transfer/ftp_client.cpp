@@ -343,4 +343,9 @@ FtpResult FtpClient::quit()
     return result;
 }
 
+std::unique_ptr<FtpConnection> makeFtpClient()
+{
+    return std::make_unique<FtpClient>();
+}
+
 } // namespace vl

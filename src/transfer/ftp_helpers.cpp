@@ -2,7 +2,6 @@
 
 #include "download_target.h"
 #include "ftp_address.h"
-#include "ftp_client.h"
 
 namespace vl {
 
@@ -28,7 +27,7 @@ bool listed(const QString& name, bool allEntries)
 
 // A session of its own per call, with active data connections (the server connects back). An account's
 // address that names its own port ("host:port", as the login reply gives it) keeps that port.
-void openSession(FtpClient& client, const QString& host, const QString& user, const QString& password, int port,
+void openSession(FtpConnection& client, const QString& host, const QString& user, const QString& password, int port,
     std::shared_ptr<ProtocolLog> protocolLog)
 {
     client.setEndpoint({urlAuthority(ftpHostPort(host, port)), user, password, {}});
@@ -43,10 +42,10 @@ QString absoluteFolder(const QString& folder)
 
 } // namespace
 
-bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, const QString& password, int port,
-    const QString& remoteFolder, QStringList& list, bool allEntries, std::shared_ptr<ProtocolLog> protocolLog)
+bool ListFtpFolder(FtpConnection& client, Dialogs& dialogs, const QString& host, const QString& user,
+    const QString& password, int port, const QString& remoteFolder, QStringList& list, bool allEntries,
+    std::shared_ptr<ProtocolLog> protocolLog)
 {
-    FtpClient client;
     if (!client.ready()) {
         dialogs.info(QStringLiteral("Unable to get access to WinInet.Dll"));
         return false;
@@ -76,16 +75,15 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
     return true;
 }
 
-bool FtpDownloadFile(const QString& host, const QString& user, const QString& password, int port,
-    const QString& remoteFolder, const QString& remoteFileName, const QString& localPath, QString* hostNotAvailable,
-    std::shared_ptr<ProtocolLog> protocolLog)
+bool FtpDownloadFile(FtpConnection& client, const QString& host, const QString& user, const QString& password,
+    int port, const QString& remoteFolder, const QString& remoteFileName, const QString& localPath,
+    QString* hostNotAvailable, std::shared_ptr<ProtocolLog> protocolLog)
 {
     try {
         // Fetched into the partial file beside the target and moved over it once it holds every
         // announced byte: a failed fetch leaves the old file, and no server can make it fill the disk.
         DownloadTarget target(localPath);
         if (!target.lock()) return false;
-        FtpClient client;
         openSession(client, host, user, password, port, std::move(protocolLog));
         if (!client.connectAndLogin().ok) {
             if (hostNotAvailable) *hostNotAvailable = hostNotAvailableText(host);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp_connection.h"
+
 #include "platform/dialogs.h"
 
 #include <QString>
@@ -11,15 +13,16 @@ namespace vl {
 
 class ProtocolLog;
 
-// Two short FTP operations without the transfer window: each opens its own session (active data
-// connections), does its one job and closes everything again. No retries, no progress. Commands and
-// replies go to `protocolLog` while it is on.
+// Two short FTP operations without the transfer window: each opens a session on `client`, a new
+// connection of the program's kind (active data connections), does its one job and closes everything
+// again. No retries, no progress. Commands and replies go to `protocolLog` while it is on.
 
 // Adds the entry names of `remoteFolder` to `list` (not cleared first). Names starting with "." are
 // left out, and unless `allEntries` also those starting with "Attached_", "Completed_" or "Scanned_".
 // True when the folder could be entered; failures show their message box and give false.
-bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, const QString& password, int port,
-    const QString& remoteFolder, QStringList& list, bool allEntries, std::shared_ptr<ProtocolLog> protocolLog = {});
+bool ListFtpFolder(FtpConnection& client, Dialogs& dialogs, const QString& host, const QString& user,
+    const QString& password, int port, const QString& remoteFolder, QStringList& list, bool allEntries,
+    std::shared_ptr<ProtocolLog> protocolLog = {});
 
 // The agent's `FtpDownloadFile`: fetches one file in binary mode, overwriting `localPath`. True only
 // when the file was fetched. It is bounded like every download: the server's SIZE must fit the disk
@@ -29,8 +32,8 @@ bool ListFtpFolder(Dialogs& dialogs, const QString& host, const QString& user, c
 // Like every FTP call it keeps the program's events flowing while it waits, so a window or tray stays
 // alive and closing the program ends the download at once. Those events may ask for more work
 // meanwhile: holding that back is the caller's part.
-bool FtpDownloadFile(const QString& host, const QString& user, const QString& password, int port,
-    const QString& remoteFolder, const QString& remoteFileName, const QString& localPath,
+bool FtpDownloadFile(FtpConnection& client, const QString& host, const QString& user, const QString& password,
+    int port, const QString& remoteFolder, const QString& remoteFileName, const QString& localPath,
     QString* hostNotAvailable = nullptr, std::shared_ptr<ProtocolLog> protocolLog = {});
 
 } // namespace vl

@@ -50,9 +50,11 @@ QString withLeadingSlash(const QString& path)
 TransferEngine::TransferEngine(TransferEnvironment& env, TransferJob& job, TransferDisplay& display)
     : m_env(env), m_job(job), m_display(display), m_progress(job, display, env)
 {
-    m_client.setStepTimeoutSeconds(env.timings.stepTimeoutSeconds);
-    m_client.setProtocolLog(env.protocolLog);
-    m_client.setProgressHandler([this](qint64 count) { m_progress.report(count); });
+    if (!env.newConnection) throw VlError(QStringLiteral("This program has no FTP connection"));
+    m_client = env.newConnection();
+    m_client->setStepTimeoutSeconds(env.timings.stepTimeoutSeconds);
+    m_client->setProtocolLog(env.protocolLog);
+    m_client->setProgressHandler([this](qint64 count) { m_progress.report(count); });
 }
 
 TransferEngine::~TransferEngine() = default;
@@ -63,7 +65,7 @@ bool TransferEngine::run()
     m_job.Retries = 0;
     m_job.FileTick = 0;
     m_job.OverallTick = 0;
-    m_client.clearAbort();
+    m_client->clearAbort();
     QString failure;
     try {
         switch (m_job.Kind) {
@@ -89,7 +91,7 @@ bool TransferEngine::run()
 void TransferEngine::abort()
 {
     m_job.Aborted = true;
-    m_client.abort();
+    m_client->abort();
     if (m_pauseLoop) m_pauseLoop->quit();
 }
 
@@ -111,7 +113,7 @@ bool TransferEngine::abortRequested()
 {
     // The client is also aborted when the program closes or quits during a step: that ends the job
     // the way the Abort button does.
-    if (m_client.abortRequested()) m_job.Aborted = true;
+    if (m_client->abortRequested()) m_job.Aborted = true;
     return m_job.Aborted;
 }
 
@@ -130,8 +132,8 @@ void TransferEngine::resetFileBar()
 
 void TransferEngine::connectSession()
 {
-    m_client.setEndpoint({m_job.Host, m_job.User, m_job.Password, {}});
-    m_client.setPassive(true);
+    m_client->setEndpoint({m_job.Host, m_job.User, m_job.Password, {}});
+    m_client->setPassive(true);
     m_display.setStatus(QStringLiteral("Connecting..."));
     const TransferSettings& settings = m_env.settings;
     const quint32 attempts = settings.FTPConnectTries != 0 ? settings.FTPConnectTries + 1 : 4;
@@ -148,13 +150,13 @@ void TransferEngine::connectSession()
         quint32 failures = 0;
         for (;;) {
             stopIfAborted();
-            if (!m_client.connectAndLogin().ok) {
+            if (!m_client->connectAndLogin().ok) {
                 ++failures;
                 if (failures >= m_env.settings.FTPReconnectWaits + 1) stopSilently();
                 WaitBeforeRetry();
                 continue;
             }
-            if (m_client.isConnected()) {
+            if (m_client->isConnected()) {
                 m_display.setStatus(QStringLiteral("Connected!"));
                 break;
             }
@@ -162,14 +164,14 @@ void TransferEngine::connectSession()
         }
     } else {
         for (;;) {
-            if (const FtpResult login = m_client.connectAndLogin(); !login.ok) {
+            if (const FtpResult login = m_client->connectAndLogin(); !login.ok) {
                 stopIfAborted();  // the Abort button ends a waiting connect without an error box
                 const QString text = login.text;
                 fail(text.isEmpty() ? QStringLiteral("Can not connect to server! Try later.")
                                     : QStringLiteral("Can not connect to server!\r\n") + text);
             }
             m_display.setStatus(QStringLiteral("Connected!"));
-            if (m_client.isConnected()) break;
+            if (m_client->isConnected()) break;
             nextAttempt([this] { fail(QStringLiteral("Can not connect to server! Check your settings or try later.")); });
         }
     }
@@ -201,7 +203,7 @@ bool TransferEngine::RetryAfterFailure(const FtpResult& result, bool backToFolde
     WaitBeforeRetry();
     if (abortRequested()) return false;
     if (!allowed) stopSilently();
-    if (m_client.isConnected()) return true;
+    if (m_client->isConnected()) return true;
     reconnect(backToFolder);
     return true;
 }
@@ -211,15 +213,15 @@ void TransferEngine::reconnect(bool backToFolder)
     // A failed reconnect is itself a failure under the same decision; a nested decision that got a
     // session back ends the loop instead of replacing that session.
     for (;;) {
-        if (!RetryAfterFailure(connectOpen(), false) || m_client.isConnected()) break;
+        if (!RetryAfterFailure(connectOpen(), false) || m_client->isConnected()) break;
     }
-    if (backToFolder) underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
+    if (backToFolder) underRetry([this] { return m_client->changeDir(m_remoteDir); }, false);
 }
 
 FtpResult TransferEngine::connectOpen()
 {
-    const FtpResult login = m_client.connectAndLogin();
-    if (login.ok && !m_client.isConnected()) return FtpResult::failure(FtpFailure::Connection, QString(), login.replyCode);
+    const FtpResult login = m_client->connectAndLogin();
+    if (login.ok && !m_client->isConnected()) return FtpResult::failure(FtpFailure::Connection, QString(), login.replyCode);
     return login;
 }
 
@@ -311,7 +313,7 @@ void TransferEngine::uploadFolder()
     m_display.setOverallBar(0, QString());
 
     uploadFolderTree(m_job.Source, m_job.Destination);
-    m_client.quit();
+    m_client->quit();
 }
 
 void TransferEngine::uploadFolderTree(const QString& localDir, const QString& remoteDir)
@@ -319,15 +321,15 @@ void TransferEngine::uploadFolderTree(const QString& localDir, const QString& re
     m_remoteDir = remoteDir;
     m_job.RemoteFileName = remoteDir;
     m_display.setStatus(QStringLiteral("Creating Directory \"") + remoteDir + QLatin1Char('"'));
-    m_client.makeDir(remoteDir);  // an existing folder is fine; a missing one fails the next step
-    underRetry([&] { return m_client.changeDir(remoteDir); }, false);
+    m_client->makeDir(remoteDir);  // an existing folder is fine; a missing one fails the next step
+    underRetry([&] { return m_client->changeDir(remoteDir); }, false);
 
     bool subfolderDone = false;
     for (const QFileInfo& entry : folderEntries(localDir)) {
         stopIfAborted();
         if (subfolderDone) {
             m_remoteDir = remoteDir;
-            underRetry([&] { return m_client.changeDir(remoteDir); }, false);
+            underRetry([&] { return m_client->changeDir(remoteDir); }, false);
         }
         if (isWalkableFolder(entry)) {
             subfolderDone = true;
@@ -349,8 +351,8 @@ void TransferEngine::uploadTreeFile(const QString& localDir, const QString& name
         resetFileBar();
         m_display.setStatus(QStringLiteral("Uploading file \"") + localPath + QStringLiteral("\" (")
             + SizeText(m_job.FileSize) + QLatin1Char(')'));
-        underRetry([this] { return m_client.setTypeBinary(); }, true);
-        stored = m_client.store(localPath, m_remoteDir, name);
+        underRetry([this] { return m_client->setTypeBinary(); }, true);
+        stored = m_client->store(localPath, m_remoteDir, name);
     } while (RetryAfterFailure(stored, true));
     if (stored.ok) m_job.DoneBytes += m_job.FileSize;
 }
@@ -367,17 +369,17 @@ void TransferEngine::uploadFile()
     do {
         m_remoteDir = m_job.Destination;
         m_job.RemoteFileName = QFileInfo(m_job.Source).fileName();
-        underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
+        underRetry([this] { return m_client->changeDir(m_remoteDir); }, false);
         m_job.DoneBytes = 0;
         m_job.FileSize = LocalFileSize(m_job.Source);
         resetFileBar();
         m_display.setStatus(QStringLiteral("Uploading file \"") + m_job.Source + QStringLiteral("\" (")
             + SizeText(m_job.FileSize) + QLatin1Char(')'));
-        underRetry([this] { return m_client.setTypeBinary(); }, true);
-        stored = m_client.store(m_job.Source, m_remoteDir, m_job.RemoteFileName);
+        underRetry([this] { return m_client->setTypeBinary(); }, true);
+        stored = m_client->store(m_job.Source, m_remoteDir, m_job.RemoteFileName);
     } while (RetryAfterFailure(stored, true));
     stopIfAborted();
-    m_client.quit();
+    m_client->quit();
 }
 
 void TransferEngine::downloadFile()
@@ -397,11 +399,11 @@ void TransferEngine::downloadFile()
         const int lastSlash = m_job.Source.lastIndexOf(QLatin1Char('/'));
         m_remoteDir = m_job.Source.left(lastSlash);
         m_job.RemoteFileName = m_job.Source.mid(lastSlash + 1);
-        underRetry([this] { return m_client.changeDir(m_remoteDir); }, false);
+        underRetry([this] { return m_client->changeDir(m_remoteDir); }, false);
         m_job.DoneBytes = 0;
         underRetry(
             [&] {
-                const FtpResult sized = m_client.size(m_remoteDir, m_job.RemoteFileName);
+                const FtpResult sized = m_client->size(m_remoteDir, m_job.RemoteFileName);
                 facts = {sized.size, sized.modified};
                 return sized;
             },
@@ -410,7 +412,7 @@ void TransferEngine::downloadFile()
         resetFileBar();
         m_display.setStatus(QStringLiteral("Downloading file \"") + m_job.RemoteFileName + QStringLiteral("\" (")
             + SizeText(m_job.FileSize) + QLatin1Char(')'));
-        underRetry([this] { return m_client.setTypeBinary(); }, true);
+        underRetry([this] { return m_client->setTypeBinary(); }, true);
         const DownloadTarget::Plan plan = AskResume(target, facts);
         alreadyHere = plan == DownloadTarget::Plan::Complete;
         fetched = alreadyHere ? FtpResult::success() : fetchInto(target, facts, plan);
@@ -418,7 +420,7 @@ void TransferEngine::downloadFile()
     stopIfAborted();
     QString error;
     if (!alreadyHere && !target.finish(facts, error)) fail(error);
-    m_client.quit();
+    m_client->quit();
 }
 
 FtpResult TransferEngine::fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan)
@@ -430,8 +432,8 @@ FtpResult TransferEngine::fetchInto(DownloadTarget& target, const RemoteFileFact
     QString error;
     if (!target.begin(facts, fresh, error)) fail(error);
     const QString& partial = target.partialPath();
-    return fresh ? m_client.retrieve(m_remoteDir, m_job.RemoteFileName, partial, facts.size)
-                 : m_client.retrieveFromOffset(m_remoteDir, m_job.RemoteFileName, partial, facts.size);
+    return fresh ? m_client->retrieve(m_remoteDir, m_job.RemoteFileName, partial, facts.size)
+                 : m_client->retrieveFromOffset(m_remoteDir, m_job.RemoteFileName, partial, facts.size);
 }
 
 } // namespace vl

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "download_target.h"
-#include "ftp_client.h"
+#include "ftp_connection.h"
 #include "transfer_display.h"
 #include "transfer_job.h"
 #include "transfer_progress.h"
 #include "transfer_settings.h"
 
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 
@@ -59,7 +60,7 @@ private:
     TransferJob& m_job;
     TransferDisplay& m_display;
     TransferProgress m_progress;
-    FtpClient m_client;
+    std::unique_ptr<FtpConnection> m_client;
     QString m_remoteDir;  // the folder a reconnect goes back into
     QEventLoop* m_pauseLoop = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp_connection.h"
+
 #include "base/transfer_values.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -30,6 +32,7 @@ struct TransferEnvironment {
     ProgressHook OnFTPProgress;               // may be empty
     TransferTimings timings;
     std::shared_ptr<ProtocolLog> protocolLog;  // FTP commands and replies for support; may be empty
+    FtpConnectionFactory newConnection;        // the program's kind of FTP connection; required
 };
 
 } // namespace vl

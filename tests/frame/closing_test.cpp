@@ -16,6 +16,7 @@
 #include "service/http_client.h"
 #include "service/log_delivery.h"
 #include "service/service_request.h"
+#include "transfer/ftp_client.h"
 #include "transfer/ftp_helpers.h"
 
 #include <QCoreApplication>
@@ -102,7 +103,7 @@ TEST(ClosingTest, QuittingEndsEveryKindOfWaitOnASilentPeer)
     // The agent's theme download.
     bool fetched = true;
     EXPECT_TRUE(endedByTheQuit(msFromQuitToReturn([&] {
-        fetched = FtpDownloadFile("127.0.0.1", "u", "p", silent.port(), "/themes", "cover.jpg",
+        fetched = FtpDownloadFile(*makeFtpClient(), "127.0.0.1", "u", "p", silent.port(), "/themes", "cover.jpg",
                                   QDir::tempPath() + "/never-cover.jpg");
     })));
     EXPECT_FALSE(fetched);

@@ -100,7 +100,8 @@ TEST(JourneyTest, ATributeTravelsFromTheFirstStartToTheBurner)
     service.seedDemo();  // the theme catalogue, with its files in every account's FTP space
     TestEnv env;
     VirtualDisplay display;
-    const QString app = makeProgramFolder(env, {"Vellora", "VelloraAgent", "VelloraHook", "VelloraBurn"}, service.baseUrl());
+    const QString app = makeProgramFolder(
+        env, {"Vellora", "VelloraAgent", "VelloraAgentHelper", "VelloraHook", "VelloraBurn"}, service.baseUrl());
     const QString tributes = env.root() + "Tributes/";
     QDir().mkpath(tributes);
     // As the funeral home's computer was set up: its tributes folder and its details.

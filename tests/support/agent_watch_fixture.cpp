@@ -1,10 +1,13 @@
 #include "agent_watch_fixture.h"
 #include "completed_project.h"
 #include "file_digest.h"
+#include "test_paths.h"
 
+#include "agent/helper_ftp_connection.h"
+#include "agent/helper_http_channel.h"
 #include "base/settings_store.h"
+#include "platform/program_names.h"
 #include "service/download_routines.h"
-#include "service/http_client.h"
 
 #include <QDir>
 
@@ -24,7 +27,10 @@ void AgentFixture::loginAgent(const QString& ftpAddress)
     t->session.AccountFtpUser = account.ftpUser;
     t->session.AccountFtpPassword = account.ftpPassword;
     t->session.AccountFtpDir = account.ftpDir;
-    t->httpClient = std::make_shared<HttpClient>();
+    // Requests and transfers go through the built transfer helper, as in the agent itself.
+    const QString helper = binDir() + "/" + program_names::kAgentHelper;
+    t->httpClient = std::make_shared<HelperHttpChannel>(helper);
+    t->newFtpConnection = [helper] { return std::make_unique<HelperFtpConnection>(helper); };
     settings.MainAppDir = env.appDir();
     settings.MainDataDir = env.appDir();
 }

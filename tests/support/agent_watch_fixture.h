@@ -15,7 +15,8 @@
 namespace vl::test {
 
 // The agent logged in to a reference service of its own with the account "harbor" (FTP folder "harbor"),
-// with a tray that records what it shows.
+// with a tray that records what it shows. Its requests and transfers go through the transfer helper,
+// as in the agent.
 struct AgentFixture {
     RefServiceFixture service;
     RefAccount account = sampleAccount("harbor");

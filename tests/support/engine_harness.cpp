@@ -1,9 +1,11 @@
 #include "engine_harness.h"
 
+#include "transfer/ftp_client.h"
+
 namespace vl::test {
 
 EngineHarness::EngineHarness()
-    : env{dialogs, clock, settings, {}, {}, {}, {}}
+    : env{dialogs, clock, settings, {}, {}, {}, {}, makeFtpClient}
 {
     env.log = [this](const QString& line) { logLines << line; };
     env.OnFTPProgress = [this](QObject*, quint8 kind, const QString& text, const QString& name, qint64 fileDone,

@@ -11,7 +11,8 @@
 namespace vl::test {
 
 // A context on a private machine (TestEnv): program folder env.appDir(), scripted dialogs, and a
-// fixed clock at 2026-02-28 13:04:05.678 unless told otherwise. The env must outlive the context.
+// fixed clock at 2026-02-28 13:04:05.678 unless told otherwise, FTP in this process. The env must
+// outlive the context.
 struct TestContext {
     explicit TestContext(const TestEnv& env);
 

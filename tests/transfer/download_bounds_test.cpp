@@ -7,6 +7,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/tcp_fault_proxy.h"
 #include "transfer/download_target.h"
+#include "transfer/ftp_client.h"
 #include "transfer/ftp_helpers.h"
 
 #include <QCryptographicHash>
@@ -92,8 +93,8 @@ TEST_F(DownloadBoundsTest, TheAgentsDownloadIsBoundedAndReplacesTheFileOnlyWhenC
         if (*c.sizeReply) proxy.replyTo("SIZE", c.sizeReply, -1);
         test::writeFile(local(), older);
 
-        EXPECT_EQ(FtpDownloadFile(proxy.host(), server.user(), server.password(), 21, "/out", "file.bin", local()),
-            c.fetched);
+        EXPECT_EQ(FtpDownloadFile(*makeFtpClient(), proxy.host(), server.user(), server.password(), 21, "/out",
+            "file.bin", local()), c.fetched);
 
         EXPECT_EQ(proxy.commands().filter("RETR").isEmpty(), !c.anyRetr) << proxy.commands().join(" | ").toStdString();
         if (c.fetched)
@@ -116,8 +117,8 @@ TEST_F(DownloadBoundsTest, AListingPastItsByteLimitIsRefusedWithItsReason)
     }
     test::ScriptedDialogs dialogs;
     QStringList names{"kept"};
-    EXPECT_FALSE(ListFtpFolder(dialogs, "127.0.0.1", server.user(), server.password(), server.port(), "/crowded", names,
-        false));
+    EXPECT_FALSE(ListFtpFolder(*makeFtpClient(), dialogs, "127.0.0.1", server.user(), server.password(),
+        server.port(), "/crowded", names, false));
     EXPECT_EQ(names, QStringList{"kept"});
     EXPECT_EQ(dialogs.texts(),
         QStringList{"The listing of /crowded is longer than 1000000 names, 4194304 bytes in all or 4096 bytes a name"});

@@ -2,6 +2,7 @@
 #include "support/ftp_server_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "transfer/ftp_address.h"
+#include "transfer/ftp_client.h"
 #include "transfer/ftp_helpers.h"
 
 #include <QFile>
@@ -52,8 +53,8 @@ protected:
 
     bool list(const QString& folder, QStringList& names, bool allEntries, int port = 0)
     {
-        return ListFtpFolder(dialogs, "127.0.0.1", server.user(), server.password(), port ? port : server.port(), folder,
-            names, allEntries);
+        return ListFtpFolder(*makeFtpClient(), dialogs, "127.0.0.1", server.user(), server.password(),
+            port ? port : server.port(), folder, names, allEntries);
     }
 
     test::FtpServerFixture server;
@@ -111,24 +112,24 @@ TEST_F(FtpHelpersTest, AgentDownloadOverwritesAndReportsOnlyAnUnreachableHost)
     test::writeFile(local, "an older, longer or shorter file");
 
     QString tooltip;
-    ASSERT_TRUE(FtpDownloadFile("127.0.0.1", server.user(), server.password(), server.port(), "themes", "music.mp3",
-        local, &tooltip));
+    ASSERT_TRUE(FtpDownloadFile(*makeFtpClient(), "127.0.0.1", server.user(), server.password(), server.port(),
+        "themes", "music.mp3", local, &tooltip));
     EXPECT_EQ(test::fileSha256(local), test::fileSha256(server.serverRoot() + "/themes/music.mp3"));
     EXPECT_TRUE(tooltip.isEmpty());
 
     // The account's address as the login reply gives it, with its own port, and the helper's port 21.
     QFile::remove(local);
-    ASSERT_TRUE(FtpDownloadFile("127.0.0.1:" + QString::number(server.port()), server.user(), server.password(), 21,
-        "themes", "music.mp3", local, &tooltip));
+    ASSERT_TRUE(FtpDownloadFile(*makeFtpClient(), "127.0.0.1:" + QString::number(server.port()), server.user(),
+        server.password(), 21, "themes", "music.mp3", local, &tooltip));
     EXPECT_EQ(test::fileSha256(local), test::fileSha256(server.serverRoot() + "/themes/music.mp3"));
 
-    EXPECT_FALSE(FtpDownloadFile("127.0.0.1", server.user(), server.password(), server.port(), "themes", "gone.mp3",
-        local, &tooltip));
+    EXPECT_FALSE(FtpDownloadFile(*makeFtpClient(), "127.0.0.1", server.user(), server.password(), server.port(),
+        "themes", "gone.mp3", local, &tooltip));
     EXPECT_TRUE(tooltip.isEmpty());
     EXPECT_EQ(test::fileSha256(local), test::fileSha256(server.serverRoot() + "/themes/music.mp3"));  // left intact
 
-    EXPECT_FALSE(FtpDownloadFile("127.0.0.1", server.user(), server.password(), closedPort(), "themes", "music.mp3",
-        local, &tooltip));
+    EXPECT_FALSE(FtpDownloadFile(*makeFtpClient(), "127.0.0.1", server.user(), server.password(), closedPort(),
+        "themes", "music.mp3", local, &tooltip));
     EXPECT_EQ(tooltip, "Host \"127.0.0.1\" is not available");
 }
 

@@ -1,4 +1,5 @@
 #include "support/engine_harness.h"
+#include "transfer/ftp_client.h"
 #include "transfer/size_text.h"
 #include "transfer/transfer_progress.h"
 
@@ -42,7 +43,7 @@ protected:
 
     test::EngineHarness harness;
     FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
-    TransferEnvironment env{harness.dialogs, clock, harness.settings, {}, {}, {}, {}};
+    TransferEnvironment env{harness.dialogs, clock, harness.settings, {}, {}, {}, {}, makeFtpClient};
     TransferJob job;
     std::vector<test::HookCall> calls;
 

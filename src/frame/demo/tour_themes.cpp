@@ -13,6 +13,7 @@
 #include "themes/theme_player.h"
 #include "themes/theme_preview.h"
 #include "themes/themes_group.h"
+#include "transfer/context_transfer.h"
 #include "transfer/ftp_helpers.h"
 
 #include <QCheckBox>
@@ -49,8 +50,9 @@ int fetchMissingThemeFiles(AppContext& ctx)
                                                  {line.secondFolder, line.secondFileName}};
         for (const auto& [serverFolder, name] : files) {
             if (name.isEmpty() || QFileInfo(folder + name).isFile()) continue;
-            if (FtpDownloadFile(ctx.session.AccountFtpAddress, ctx.session.AccountFtpUser, ctx.session.AccountFtpPassword,
-                                kDefaultFtpPort, serverFolderOf(serverFolder), name, folder + name))
+            if (FtpDownloadFile(*newFtpConnection(ctx), ctx.session.AccountFtpAddress, ctx.session.AccountFtpUser,
+                                ctx.session.AccountFtpPassword, kDefaultFtpPort, serverFolderOf(serverFolder), name,
+                                folder + name))
                 ++fetched;
         }
     }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace vl {
+
+// Hands the byte counts of a call that runs on a worker thread to a handler on the thread that made
+// the relay: one queued delivery at a time, which always reads the latest count, and none left over
+// from a call that has ended.
+class ProgressRelay final {
+public:
+    void setHandler(std::function<void(qint64 count)> handler) { m_handler = std::move(handler); }
+
+    // A call begins with `count` already done (a resumed download's offset): only a change goes out.
+    void begin(qint64 count);
+    // On the worker: the count so far.
+    void note(qint64 count);
+    // On the handler's thread once the call has ended: the last count goes out if it has not yet,
+    // and deliveries still queued are dropped.
+    void end();
+
+private:
+    void deliver(quint64 generation);
+
+    std::function<void(qint64)> m_handler;
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
+    std::atomic<qint64> m_count{0};
+    std::atomic<bool> m_posted{false};
+    std::atomic<quint64> m_generation{0};
+    qint64 m_delivered = 0;
+};
+
+} // namespace vl
