@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs inside the virtual desktop that agent_idle.sh starts: a notification area, the agent and the
 # minimal tray program side by side. Samples both programs' resident memory every 5 seconds; at the
-# end prints the median with its range, the peak, the CPU seconds each used while waiting, the
-# private and proportional memory, and where the agent's memory goes beyond the minimal program's,
-# mapping by mapping.
+# end prints the median with its range, the peak, the CPU seconds each used while waiting (and those of
+# the agent's transfer helpers, which run only during its checks), the private and proportional
+# memory, and where the agent's memory goes beyond the minimal program's, mapping by mapping.
 #   idle_session.sh <agent program> <minimal tray program> <seconds> <agent's config home> <runtime dir>
 set -euo pipefail
 export LC_ALL=C
@@ -21,6 +21,8 @@ trap 'kill $agent $minimal $tray 2>/dev/null || true' EXIT
 sleep 3
 
 cpu() { awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / tick }' "/proc/$1/stat"; }
+# The CPU of a program's children that have ended (the agent's transfer helpers).
+children_cpu() { awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($16 + $17) / tick }' "/proc/$1/stat"; }
 rss() { awk '/VmRSS/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status"; }
 # "median M MB (range L – H), peak P MB" of the samples in a file, one a line.
 summary() {
@@ -30,7 +32,7 @@ summary() {
 }
 
 samples=$(mktemp -d)
-start_agent=$(cpu $agent) start_minimal=$(cpu $minimal)
+start_agent=$(cpu $agent) start_minimal=$(cpu $minimal) start_helpers=$(children_cpu $agent)
 for _ in $(seq $((seconds / 5))); do
   sleep 5
   rss $agent >>"$samples/agent"
@@ -41,6 +43,7 @@ used() { echo "$1 $2" | awk '{ printf "%.2f", $1 - $2 }'; }
 echo "over $seconds s, RSS sampled every 5 s:"
 echo "  agent      $(summary "$samples/agent"), peak $(peak $agent) MB, CPU $(used "$(cpu $agent)" "$start_agent") s"
 echo "  minimal    $(summary "$samples/minimal"), peak $(peak $minimal) MB, CPU $(used "$(cpu $minimal)" "$start_minimal") s"
+echo "  the agent's transfer helpers (while checking): CPU $(used "$(children_cpu $agent)" "$start_helpers") s"
 
 # Shared library pages count whole in each program's RSS; what is its own alone is its private memory.
 own() { awk '/^Pss:/ { p += $2 } /^Private_(Clean|Dirty):/ { o += $2 } END { printf "private %.1f MB, proportional %.1f MB", o / 1024, p / 1024 }' "/proc/$1/smaps"; }
