@@ -1,5 +1,6 @@
 #include "blocking_call.h"
 
+#include "clock.h"
 #include "user_input_hold.h"
 
 #include <QAbstractEventDispatcher>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <exception>
 #include <list>
 #include <mutex>
@@ -20,12 +20,6 @@
 namespace vl {
 
 namespace {
-
-long long steadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 constexpr long long kNoDeadline = -1;
 thread_local long long t_deadlineMs = kNoDeadline;

@@ -6,6 +6,13 @@
 
 namespace vl {
 
+// Milliseconds on the monotonic clock since an unspecified start: for durations and intervals.
+inline qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 // "Now" for stamps and dates, and a monotonic tick count for durations (the wall clock may be set
 // back or forward while something is being timed); tests substitute a fixed clock.
 class Clock {
@@ -19,11 +26,7 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    qint64 ticksMs() const override
-    {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    }
+    qint64 ticksMs() const override { return steadyMs(); }
 };
 
 // A clock that stands still until told otherwise. set() moves the wall clock only, as a user setting

@@ -2,6 +2,7 @@
 
 #include "base/protocol_log.h"
 #include "platform/blocking_call.h"
+#include "platform/clock.h"
 #include "platform/curl_init.h"
 
 
@@ -11,13 +12,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
 namespace vl {
 
 namespace {
 
 constexpr long kBufferBytes = 256 * 1024;
+// Sends of a quarter of the download buffer: larger ones fill a loopback or LAN socket's buffer and
+// wait for room in it (measured: 256 KiB 0.72 x curl's rate against vsftpd, 64 KiB 0.91 x).
+constexpr long kUploadBufferBytes = 64 * 1024;
 constexpr long kIdleConnectionAgeSeconds = 24 * 3600;  // an idle session must not be silently replaced
 constexpr int kLivenessPollMs = 50;
 // Turns in a row that libcurl may have neither a socket nor a timer before the loop waits anyway:
@@ -26,12 +29,6 @@ constexpr int kLivenessPollMs = 50;
 constexpr int kTurnsWithoutWait = 4;
 constexpr long kUnseenWaitMs = 100;
 const QString kLogSource = QStringLiteral("FTP");
-
-qint64 steadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool isReplyLine(const QByteArray& line)
 {
@@ -185,7 +182,7 @@ void CurlFtpSession::configure(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, kIdleConnectionAgeSeconds);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kBufferBytes);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
     // Both also bound how long closing an old connection may wait for its QUIT reply.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_stepTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m_stepTimeoutSeconds));

@@ -1,5 +1,7 @@
 #include "progress_relay.h"
 
+#include "platform/clock.h"
+
 #include <QMetaObject>
 
 namespace vl {
@@ -8,12 +10,16 @@ void ProgressRelay::begin(qint64 count)
 {
     m_count = count;
     m_delivered = count;
+    m_lastPostMs = 0;  // the first change of a call goes out at once
 }
 
 void ProgressRelay::note(qint64 count)
 {
     m_count = count;
-    if (!m_handler || m_posted.exchange(true)) return;
+    if (!m_handler) return;
+    const qint64 now = steadyMs();
+    if (now - m_lastPostMs < kPostEveryMs || m_posted.exchange(true)) return;
+    m_lastPostMs = now;
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(m_context.get(), [this, generation] { deliver(generation); }, Qt::QueuedConnection);
 }

@@ -9,8 +9,9 @@
 namespace vl {
 
 // Hands the byte counts of a call that runs on a worker thread to a handler on the thread that made
-// the relay: one queued delivery at a time, which always reads the latest count, and none left over
-// from a call that has ended.
+// the relay: one queued delivery at a time, which always reads the latest count, at most one every
+// kPostEveryMs (libcurl reports every 64 KiB, and waking the window's thread for each would cost a
+// fast transfer a tenth of its speed), and none left over from a call that has ended.
 class ProgressRelay final {
 public:
     void setHandler(std::function<void(qint64 count)> handler) { m_handler = std::move(handler); }
@@ -23,6 +24,8 @@ public:
     // and deliveries still queued are dropped.
     void end();
 
+    static constexpr qint64 kPostEveryMs = 20;
+
 private:
     void deliver(quint64 generation);
 
@@ -32,6 +35,7 @@ private:
     std::atomic<bool> m_posted{false};
     std::atomic<quint64> m_generation{0};
     qint64 m_delivered = 0;
+    qint64 m_lastPostMs = 0;  // the worker's
 };
 
 } // namespace vl
