@@ -62,6 +62,8 @@ public:
     void clearAbort() override { m_session.clearAbort(); }
     bool abortRequested() const override { return m_session.abortRequested(); }
     bool isConnected() const override { return m_session.isConnected(); }
+    // Whether the last request left its connection open, without isConnected()'s wait for a kick.
+    bool connectionKept() const { return m_session.connectionKept(); }
 
 private:
     // The request's outcome, with a refusal found before any request (a bad host) in its place.
