@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vl {
@@ -96,20 +95,12 @@ QByteArray TransferHelper::answerFtp(const helper_messages::FtpRequest& r)
 bool TransferHelper::write(const QByteArray& message)
 {
     if (m_agentGone) return false;
-    const QByteArray bytes = HelperProcess::frame(message);
-    for (qsizetype sent = 0; sent < bytes.size();) {
-        const ssize_t n = ::send(m_output, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            // Nobody is left to take the result: what runs ends now.
-            m_agentGone = true;
-            m_abortHttp = true;
-            m_ftp.abort();
-            return false;
-        }
-        sent += n;
-    }
-    return true;
+    if (HelperProcess::sendFrame(m_output, message)) return true;
+    // Nobody is left to take the result: what runs ends now.
+    m_agentGone = true;
+    m_abortHttp = true;
+    m_ftp.abort();
+    return false;
 }
 
 } // namespace vl

@@ -88,11 +88,15 @@ bool HelperProcess::start(const QString& program, QString& error)
 
 bool HelperProcess::send(const QByteArray& payload)
 {
-    if (m_socket < 0) return false;
+    return m_socket >= 0 && sendFrame(m_socket, payload);
+}
+
+bool HelperProcess::sendFrame(int socket, const QByteArray& payload)
+{
     const QByteArray bytes = frame(payload);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(m_socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         sent += n;

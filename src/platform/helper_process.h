@@ -43,6 +43,8 @@ public:
     // kMaxFrameBytes, 0 when more bytes are needed, 1 when a frame was taken.
     static int takeFrame(QByteArray& buffer, QByteArray& payload);
     static QByteArray frame(const QByteArray& payload);
+    // Writes `payload` as one frame to `socket` (either end); false when the other end is gone.
+    static bool sendFrame(int socket, const QByteArray& payload);
 
 private:
     int m_socket = -1;
