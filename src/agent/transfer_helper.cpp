@@ -85,8 +85,8 @@ QByteArray TransferHelper::answerFtp(const helper_messages::FtpRequest& r)
     case Operation::ListNames: a.result = m_ftp.listNames(r.remoteDir, a.names); break;
     case Operation::Quit: a.result = m_ftp.quit(); break;
     }
-    // The liveness probe waits a moment on a live connection; the engine asks after a login and after
-    // a failure only. After any other step that succeeded the connection is as it was left.
+    // The look at the socket waits a moment on a live connection; the engine asks after a login and
+    // after a failure only. After any other step that succeeded the connection is as it was left.
     const bool probe = r.operation == Operation::ConnectAndLogin || !a.result.ok;
     a.connected = probe ? m_ftp.isConnected() : m_ftp.connectionKept();
     return helper_messages::encode(a);

@@ -144,6 +144,7 @@ QString FtpClient::sessionUrl() const
 
 FtpResult FtpClient::perform(FtpRequest& request)
 {
+    m_loginChecked = false;
     const QString host = m_session.endpoint().host;
     if (!isPlainHost(host)) return FtpResult::failure(FtpFailure::Connection, QStringLiteral("Invalid host name \"%1\"").arg(host));
     return m_session.perform(request);
@@ -162,7 +163,25 @@ FtpResult FtpClient::connectAndLogin()
     request.url = sessionUrl().toUtf8();
     request.noBody = true;
     request.freshConnect = true;
-    return perform(request);
+    // The check that the server keeps the session rides on the login itself: one NOOP after PWD
+    // answers it in a round trip, where waiting for a close that may never come would cost a fixed
+    // pause on every login ("*": a server that refuses NOOP has still answered).
+    request.quote << QByteArrayLiteral("*NOOP");
+    FtpResult result = perform(request);
+    m_loginChecked = true;
+    if (result.ok || result.kind != FtpFailure::Connection) return result;
+    const bool loggedIn = std::any_of(request.replies.cbegin(), request.replies.cend(),
+        [](const QByteArray& reply) { return reply.startsWith("230") || reply.startsWith("202"); });
+    if (!loggedIn) return result;
+    // Logged in, then dropped: a login that succeeded on a connection that did not stay open.
+    m_session.forgetConnection();
+    return FtpResult::success(result.replyCode);
+}
+
+bool FtpClient::isConnected() const
+{
+    // Right after a login its NOOP has answered; anything later needs a look at the socket.
+    return m_loginChecked ? m_session.connectionKept() : m_session.isConnected();
 }
 
 FtpResult FtpClient::changeDir(const QString& remoteDir)

@@ -61,7 +61,7 @@ public:
     void abort() override { m_session.abort(); }
     void clearAbort() override { m_session.clearAbort(); }
     bool abortRequested() const override { return m_session.abortRequested(); }
-    bool isConnected() const override { return m_session.isConnected(); }
+    bool isConnected() const override;
     // Whether the last request left its connection open, without isConnected()'s wait for a kick.
     bool connectionKept() const { return m_session.connectionKept(); }
 
@@ -78,6 +78,7 @@ private:
     CurlFtpSession m_session;
     int m_maxListedNames = kMaxListedNames;
     QString m_currentDir;
+    bool m_loginChecked = false;  // the last request was a login, whose NOOP showed the session open
 };
 
 // The FtpConnectionFactory of a program whose transfers run in its own process.

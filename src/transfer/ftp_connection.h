@@ -70,7 +70,8 @@ public:
     // Whether abort() was called (by the caller, or because the program is closing) and not cleared.
     virtual bool abortRequested() const = 0;
 
-    // Whether the control connection of the last call is still open (no liveness command is sent).
+    // Whether the control connection of the last call is still open. After a login, the login's own
+    // check answers; after any other call, a look at the socket (no command is sent).
     virtual bool isConnected() const = 0;
 };
 

@@ -140,6 +140,9 @@ const FaultRow kFaultRows[] = {
      false, {"Can not connect to server! Check your settings or try later.", "Operation aborted"}, 3},
     {"ClosedAfterLoginPatient", TFTPJobKind::DownloadFile, [](Proxy& p) { p.closeAfterReplyTo("PWD", -1); },
      kSubmission, {}, false, {"Operation aborted"}, 5},
+    // The login's liveness check is a NOOP: a server that does not know it has still answered.
+    {"NoopRefusedStillConnects", TFTPJobKind::DownloadFile, [](Proxy& p) { p.replyTo("NOOP", "500 Unknown command.", -1); },
+     kPlain, {}, true, {}, 1},
     {"Greeting421ThenServedPatient", TFTPJobKind::DownloadFile,
      [](Proxy& p) { p.greetWith("421 Too many connections.", 1); }, kSubmission, {}, true, {}, 2},
     {"Greeting421Plain", TFTPJobKind::DownloadFile, [](Proxy& p) { p.greetWith("421 Too many connections.", 1); },
