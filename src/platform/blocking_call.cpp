@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <list>
 #include <mutex>
@@ -51,6 +52,70 @@ private:
     std::list<const std::function<void()>*>::iterator m_entry;
 };
 
+// The worker a thread's blocking calls run on, kept between calls: a thread started for every call
+// costs more than a round trip to a fast peer. Only its owning thread hands it work. A call started
+// while it is busy (from an event handled during another call's wait) gets a thread of its own.
+class CallWorker {
+public:
+    ~CallWorker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    bool busy() const { return m_busy; }
+
+    void start(std::function<void()> task)
+    {
+        m_busy = true;
+        if (!m_thread.joinable()) m_thread = std::thread([this] { serve(); });
+        {
+            std::lock_guard lock(m_mutex);
+            m_task = std::move(task);
+            m_finished = false;
+        }
+        m_changed.notify_all();
+    }
+
+    // Returns once the task handed over has returned.
+    void waitUntilFinished()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_finished; });
+        m_busy = false;
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stop || m_task; });
+            if (m_stop) return;
+            const std::function<void()> task = std::exchange(m_task, nullptr);
+            lock.unlock();
+            task();
+            lock.lock();
+            m_finished = true;
+            m_changed.notify_all();
+        }
+    }
+
+    bool m_busy = false;  // the owning thread's
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_task;
+    bool m_finished = true;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+thread_local CallWorker t_worker;
+
 } // namespace
 
 void blocking_call(const std::function<void()>& work, const std::function<void()>& abort)
@@ -70,15 +135,28 @@ void blocking_call(const std::function<void()>& work, const std::function<void()
     const bool keepEventsFlowing =
         QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread()) != nullptr;
     if (!keepEventsFlowing) {
-        std::thread(runWork).join();
+        runWork();  // nothing to keep flowing: the work may as well run here
     } else {
         QEventLoop loop;
-        // A jthread joins even if an exception unwinds out of the loop, before the loop goes away.
-        std::jthread worker([&] {
+        const auto workThenQuit = [&] {
             runWork();
             // Queued: the quit is delivered by the loop's own thread, even if it has not started yet.
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
+        };
+        // The work is waited for even if an exception unwinds out of the loop, before the loop goes away.
+        std::jthread ownThread;
+        struct WaitForKeptWorker {
+            bool used;
+            ~WaitForKeptWorker()
+            {
+                if (used) t_worker.waitUntilFinished();
+            }
+        } waitForKeptWorker{!t_worker.busy()};
+        if (waitForKeptWorker.used) {
+            t_worker.start(workThenQuit);
+        } else {
+            ownThread = std::jthread(workThenQuit);
+        }
         // Destroyed before the worker joins: whatever ends the wait early also ends the work.
         struct AbortUnlessFinished {
             const std::atomic_bool& finished;

@@ -4,10 +4,10 @@
 
 namespace vl {
 
-// Runs `work` on a worker thread and returns when it has finished. While it runs, a thread that has
-// a Qt event dispatcher keeps processing events (timers and repaints stay alive; on the application's
-// thread user input is held back, see UserInputHold); code without one simply waits. An exception
-// thrown by `work` is rethrown here.
+// Runs `work` and returns when it has finished. A thread that has a Qt event dispatcher hands it to a
+// worker thread and keeps processing events meanwhile (timers and repaints stay alive; on the
+// application's thread user input is held back, see UserInputHold); on a thread without one the work
+// simply runs there. An exception thrown by `work` is rethrown here.
 //
 // `abort` makes the work end early (typically it sets an atomic flag the work checks and wakes it).
 // It is called when the program quits while the work runs (the quit ends every event loop, so

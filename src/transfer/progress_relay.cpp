@@ -29,7 +29,7 @@ void ProgressRelay::end()
     ++m_generation;  // deliveries still queued from this call are stale now
     m_posted = false;
     if (m_handler && m_count != m_delivered) {
-        m_delivered = m_count;
+        m_delivered = m_count.load();
         m_handler(m_delivered);
     }
 }

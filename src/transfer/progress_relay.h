@@ -20,8 +20,9 @@ public:
     void begin(qint64 count);
     // On the worker: the count so far.
     void note(qint64 count);
-    // On the handler's thread once the call has ended: the last count goes out if it has not yet,
-    // and deliveries still queued are dropped.
+    // Once the call has ended, on the thread that made the call: the last count goes out if it has
+    // not yet, and deliveries still queued are dropped. A call made on another thread than the
+    // relay's gets that last count on its own thread: its handler must be thread-safe.
     void end();
 
     static constexpr qint64 kPostEveryMs = 20;
@@ -34,7 +35,7 @@ private:
     std::atomic<qint64> m_count{0};
     std::atomic<bool> m_posted{false};
     std::atomic<quint64> m_generation{0};
-    qint64 m_delivered = 0;
+    std::atomic<qint64> m_delivered{0};
     qint64 m_lastPostMs = 0;  // the worker's
 };
 

@@ -54,7 +54,11 @@ TransferEngine::TransferEngine(TransferEnvironment& env, TransferJob& job, Trans
     m_client = env.newConnection();
     m_client->setStepTimeoutSeconds(env.timings.stepTimeoutSeconds);
     m_client->setProtocolLog(env.protocolLog);
-    m_client->setProgressHandler([this](qint64 count) { m_progress.report(count); });
+    m_client->setProgressHandler([this](qint64 count) {
+        m_ownBytes = count;
+        if (!m_laneShown) m_shownBytes = count;
+        showProgress();
+    });
 }
 
 TransferEngine::~TransferEngine() = default;
@@ -83,6 +87,7 @@ bool TransferEngine::run()
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
+    m_lane.reset();  // nothing of the job goes on behind its last message
     if (m_env.log) m_env.log(QStringLiteral("FTP job failed: ") + failure);
     m_env.dialogs.info(failure);
     return false;
@@ -92,6 +97,7 @@ void TransferEngine::abort()
 {
     m_job.Aborted = true;
     m_client->abort();
+    if (m_lane) m_lane->abort();
     if (m_pauseLoop) m_pauseLoop->quit();
 }
 
@@ -113,13 +119,18 @@ bool TransferEngine::abortRequested()
 {
     // The client is also aborted when the program closes or quits during a step: that ends the job
     // the way the Abort button does.
-    if (m_client->abortRequested()) m_job.Aborted = true;
+    if (m_client->abortRequested() || (m_lane && m_lane->abortRequested())) m_job.Aborted = true;
     return m_job.Aborted;
 }
 
 void TransferEngine::letEventsRun() const
 {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void TransferEngine::showProgress()
+{
+    m_progress.report(m_shownBytes, m_ownBytes + m_laneBytes);
 }
 
 void TransferEngine::resetFileBar()
@@ -312,7 +323,18 @@ void TransferEngine::uploadFolder()
     m_display.setFileBar(0, QString());
     m_display.setOverallBar(0, QString());
 
+    if (m_env.treeConnections > 1) {
+        m_lane = std::make_unique<StoreLane>(m_env.newConnection(), FtpEndpoint{m_job.Host, m_job.User, m_job.Password, {}},
+            m_env.timings.stepTimeoutSeconds, m_env.protocolLog);
+        m_lane->setProgressHandler([this](qint64 count) {
+            m_laneBytes = count;
+            if (m_laneShown) m_shownBytes = count;
+            showProgress();
+        });
+    }
     uploadFolderTree(m_job.Source, m_job.Destination);
+    settleLane(true);
+    if (m_lane) m_lane->quit();
     m_client->quit();
 }
 
@@ -343,18 +365,65 @@ void TransferEngine::uploadFolderTree(const QString& localDir, const QString& re
 
 void TransferEngine::uploadTreeFile(const QString& localDir, const QString& name)
 {
-    const QString localPath = localDir + name;
+    const StoreLane::File file{localDir + name, m_remoteDir, name, 0};
+    settleLane(false);
+    if (m_lane && m_lane->idle()) {
+        StoreLane::File handed = file;
+        handed.size = announceFile(file.localPath, name);
+        m_laneShown = true;
+        m_laneBytes = 0;
+        m_lane->start(handed);
+        return;
+    }
+    storeHere(file);
+    settleLane(false);
+}
+
+qint64 TransferEngine::announceFile(const QString& localPath, const QString& name)
+{
+    m_job.RemoteFileName = name;
+    m_job.FileSize = LocalFileSize(localPath);
+    m_shownBytes = 0;
+    resetFileBar();
+    m_display.setStatus(QStringLiteral("Uploading file \"") + localPath + QStringLiteral("\" (")
+        + SizeText(m_job.FileSize) + QLatin1Char(')'));
+    return m_job.FileSize;
+}
+
+void TransferEngine::storeHere(const StoreLane::File& file)
+{
     FtpResult stored;
+    qint64 size = 0;
     do {
-        m_job.RemoteFileName = name;
-        m_job.FileSize = LocalFileSize(localPath);
-        resetFileBar();
-        m_display.setStatus(QStringLiteral("Uploading file \"") + localPath + QStringLiteral("\" (")
-            + SizeText(m_job.FileSize) + QLatin1Char(')'));
+        size = announceFile(file.localPath, file.name);
+        m_laneShown = false;
+        m_ownBytes = 0;
         underRetry([this] { return m_client->setTypeBinary(); }, true);
-        stored = m_client->store(localPath, m_remoteDir, name);
+        stored = m_client->store(file.localPath, file.remoteDir, file.name);
     } while (RetryAfterFailure(stored, true));
-    if (stored.ok) m_job.DoneBytes += m_job.FileSize;
+    m_ownBytes = 0;
+    if (stored.ok) m_job.DoneBytes += size;
+}
+
+void TransferEngine::settleLane(bool wait)
+{
+    if (!m_lane) return;
+    std::optional<StoreLane::Outcome> outcome = m_lane->take(wait);
+    if (!outcome) return;
+    m_laneBytes = 0;
+    if (outcome->result.ok) {
+        // Its last count may still be on its way: the bars show the file complete now.
+        if (m_laneShown) m_shownBytes = outcome->file.size;
+        m_job.DoneBytes += outcome->file.size;
+        showProgress();
+        return;
+    }
+    // A lane that failed once is not trusted with another file: the rest of the job goes over its
+    // own connection, as does this file, as if it had failed there.
+    stopIfAborted();
+    m_lane.reset();
+    if (outcome->unavailable || RetryAfterFailure(outcome->result, true)) storeHere(outcome->file);
+    stopIfAborted();
 }
 
 void TransferEngine::uploadFile()

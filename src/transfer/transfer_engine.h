@@ -2,6 +2,7 @@
 
 #include "download_target.h"
 #include "ftp_connection.h"
+#include "store_lane.h"
 #include "transfer_display.h"
 #include "transfer_job.h"
 #include "transfer_progress.h"
@@ -35,6 +36,14 @@ private:
     void uploadFolder();
     void uploadFolderTree(const QString& localDir, const QString& remoteDir);
     void uploadTreeFile(const QString& localDir, const QString& name);
+    // Names the file on the status line and the file bar; its size from the disk.
+    qint64 announceFile(const QString& localPath, const QString& name);
+    // One file of the tree over the job's own connection, under the retry decision.
+    void storeHere(const StoreLane::File& file);
+    // Takes the lane's outcome (waiting for it with `wait`): a file it could not store goes over the
+    // job's own connection under the retry decision, and the lane is given up.
+    void settleLane(bool wait);
+    void showProgress();
     void uploadFile();
     void downloadFile();
     FtpResult fetchInto(DownloadTarget& target, const RemoteFileFacts& facts, DownloadTarget::Plan plan);
@@ -61,6 +70,11 @@ private:
     TransferDisplay& m_display;
     TransferProgress m_progress;
     std::unique_ptr<FtpConnection> m_client;
+    std::unique_ptr<StoreLane> m_lane;  // a folder upload's second connection, while it serves
+    qint64 m_ownBytes = 0;              // of the file in flight on m_client; 0 between files
+    qint64 m_laneBytes = 0;             // of the file in flight on the lane; 0 between files
+    qint64 m_shownBytes = 0;            // of the file on the file bar, also once it is complete
+    bool m_laneShown = false;           // the file bar follows the lane's file
     QString m_remoteDir;  // the folder a reconnect goes back into
     QEventLoop* m_pauseLoop = nullptr;
 };

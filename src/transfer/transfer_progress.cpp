@@ -21,15 +21,15 @@ QString TransferProgress::fileCaption(qint64 count) const
         + QLatin1Char('/') + SizeText(m_job.FileSize) + QLatin1Char(')');
 }
 
-QString TransferProgress::overallCaption(qint64 count) const
+QString TransferProgress::overallCaption(qint64 done) const
 {
-    const qint64 done = count + m_job.DoneBytes;
     return QString::number(roundedPercent(done, m_job.OverallSize)) + QStringLiteral("% (") + SizeText(done)
         + QLatin1Char('/') + SizeText(m_job.OverallSize) + QLatin1Char(')');
 }
 
-void TransferProgress::report(qint64 count)
+void TransferProgress::report(qint64 count, qint64 inFlight)
 {
+    const qint64 jobDone = inFlight + m_job.DoneBytes;
     const qint64 now = m_env.clock.ticksMs();
     const QString heading = kindWord(m_job.Kind) + QLatin1Char(' ') + m_job.RemoteFileName;
     QString text;
@@ -46,11 +46,11 @@ void TransferProgress::report(qint64 count)
     }
 
     if (m_job.Kind == TFTPJobKind::UploadFolder && m_job.OverallSize > 0) {
-        const int percent = roundedPercent(count + m_job.DoneBytes, m_job.OverallSize);
+        const int percent = roundedPercent(jobDone, m_job.OverallSize);
         if (percent != m_job.OverallPct || now - m_job.OverallTick > m_env.timings.refreshMs) {
             m_job.OverallTick = now;
             m_job.OverallPct = percent;
-            const QString caption = overallCaption(count);
+            const QString caption = overallCaption(jobDone);
             m_display.setOverallBar(percent, caption);
             if (text.isEmpty()) {
                 text = heading;
@@ -58,13 +58,13 @@ void TransferProgress::report(qint64 count)
             }
             text += kLineBreak + kOverallPrefix + caption;
         } else if (!text.isEmpty()) {
-            text += kLineBreak + kOverallPrefix + overallCaption(count);
+            text += kLineBreak + kOverallPrefix + overallCaption(jobDone);
         }
     }
 
     if (!text.isEmpty() && m_job.FileSize > 0 && m_env.OnFTPProgress) {
         m_env.OnFTPProgress(m_display.hookSender(), static_cast<quint8>(m_job.Kind), text, m_job.RemoteFileName, count,
-            count + m_job.DoneBytes, m_job.FileSize, m_job.OverallSize);
+            jobDone, m_job.FileSize, m_job.OverallSize);
     }
 }
 

@@ -33,6 +33,8 @@ struct TransferEnvironment {
     TransferTimings timings;
     std::shared_ptr<ProtocolLog> protocolLog;  // FTP commands and replies for support; may be empty
     FtpConnectionFactory newConnection;        // the program's kind of FTP connection; required
+    // Connections a folder upload stores its files over side by side; 1: the job's own only.
+    int treeConnections = 2;
 };
 
 } // namespace vl

@@ -190,12 +190,20 @@ QStringList TcpFaultProxy::commands() const
     return m_commands;
 }
 
-void TcpFaultProxy::recordCommand(const std::string& line)
+QStringList TcpFaultProxy::commandsOf(int connection) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_commandsByConnection.find(connection);
+    return found == m_commandsByConnection.end() ? QStringList() : found->second;
+}
+
+void TcpFaultProxy::recordCommand(const std::string& line, int connection)
 {
     std::string shown = line.substr(0, line.find_last_not_of("\r\n") + 1);
     if (verbOf(shown) == "PASS") shown = "PASS ***";
     std::lock_guard lock(m_mutex);
     m_commands << QString::fromStdString(shown);
+    m_commandsByConnection[connection] << m_commands.last();
 }
 
 void TcpFaultProxy::spawn(std::thread thread)
@@ -211,17 +219,17 @@ void TcpFaultProxy::acceptLoop()
         if (::poll(&wait, 1, kPollMs) <= 0) continue;
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        ++m_connections;
+        const int connection = m_connections++;
         Rule rule;
         if (takeRule(Kind::Refuse, {}, &rule)) {
             resetAndClose(client);
             continue;
         }
-        spawn(std::thread([this, client] { runControl(client); }));
+        spawn(std::thread([this, client, connection] { runControl(client, connection); }));
     }
 }
 
-void TcpFaultProxy::runControl(int client)
+void TcpFaultProxy::runControl(int client, int connection)
 {
     const int server = connectToLoopback(m_serverPort);
     if (server < 0) {
@@ -254,7 +262,7 @@ void TcpFaultProxy::runControl(int client)
             lastClientActivity = nowMs();
             std::string line;
             while (open && takeLine(fromClient, &line)) {
-                recordCommand(line);
+                recordCommand(line, connection);
                 const std::string verb = verbOf(line);
                 Rule rule;
                 if (takeRule(Kind::Reply, verb, &rule)) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,6 +49,8 @@ public:
     int connectionCount() const { return m_connections; }
     // Every command line clients sent, in order; the password reads "PASS ***".
     QStringList commands() const;
+    // The command lines of one control connection, numbered from 0 in the order they were accepted.
+    QStringList commandsOf(int connection) const;
 
     enum class Kind { Refuse, Greet, Reply, CloseAfterReply, CutData, EndDataEarly, StallData };
     struct Rule {
@@ -64,10 +67,10 @@ private:
     bool takeRule(Kind kind, const std::string& verb, Rule* taken);
     bool takeDataRule(const std::string& verb, Rule* taken);
     void acceptLoop();
-    void runControl(int client);
+    void runControl(int client, int connection);
     void runData(int listener, std::shared_ptr<DataLink> link, quint16 serverDataPort);
     void spawn(std::thread thread);
-    void recordCommand(const std::string& line);
+    void recordCommand(const std::string& line, int connection);
 
     quint16 m_serverPort;
     quint16 m_port = 0;
@@ -79,6 +82,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Rule> m_rules;
     QStringList m_commands;
+    std::map<int, QStringList> m_commandsByConnection;
     std::vector<std::thread> m_threads;
     std::thread m_acceptThread;
 };

@@ -74,28 +74,37 @@ TEST_F(TransferEngineTest, UploadsAFolderTreeIntoAnExistingRemoteFolder)
     }
 }
 
-// Round trips are what a tree of small files costs: after the first file, each file is one passive
-// data connection, its STOR and the SIZE that confirms it — no TYPE I again, no extra requests.
-TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvStorAndSizeOnly)
+// Round trips are what a tree of small files costs. The files go over two connections side by side;
+// on each, after its first file, a file is one passive data connection, its STOR and the SIZE that
+// confirms it — no TYPE I again, no extra requests.
+TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvStorAndSizeOnTwoConnections)
 {
     const QString local = server.localDir() + "small/";
-    for (int i = 0; i < 4; ++i) test::writeFile(local + QString("f%1.jpg").arg(i), test::patternBytes(3000 + i, i));
+    for (int i = 0; i < 8; ++i) test::writeFile(local + QString("f%1.jpg").arg(i), test::patternBytes(3000 + i, i));
     test::TcpFaultProxy proxy(server.port());
     ASSERT_TRUE(harness.run(TFTPJobKind::UploadFolder, local, "/small", proxy.host(), server.user(), server.password()));
     EXPECT_EQ(test::treeDigest(server.serverRoot() + "/small"), test::treeDigest(local));
+    EXPECT_EQ(harness.display.overallPosition, 100);
 
-    const QStringList commands = proxy.commands();
-    EXPECT_EQ(commands.count("TYPE I"), 1) << commands.join(" | ").toStdString();
-    const qsizetype firstSize = commands.indexOf(QRegularExpression("SIZE .*"));
-    ASSERT_GE(firstSize, 0) << commands.join(" | ").toStdString();
-    QStringList rest = commands.mid(firstSize + 1);
-    ASSERT_EQ(rest.takeLast(), "QUIT");
-    ASSERT_EQ(rest.size(), 3 * 3) << rest.join(" | ").toStdString();
-    for (qsizetype i = 0; i < rest.size(); i += 3) {
-        EXPECT_EQ(rest[i], "PASV");
-        EXPECT_TRUE(rest[i + 1].startsWith("STOR f")) << rest[i + 1].toStdString();
-        EXPECT_EQ(rest[i + 2], "SIZE " + rest[i + 1].mid(5));
+    ASSERT_EQ(proxy.connectionCount(), 2);
+    qsizetype stored = 0;
+    for (int connection = 0; connection < 2; ++connection) {
+        const QStringList commands = proxy.commandsOf(connection);
+        const std::string shown = commands.join(" | ").toStdString();
+        EXPECT_EQ(commands.count("TYPE I"), 1) << shown;
+        stored += commands.filter(QRegularExpression("^STOR ")).size();
+        const qsizetype firstSize = commands.indexOf(QRegularExpression("SIZE .*"));
+        ASSERT_GE(firstSize, 0) << shown;
+        QStringList rest = commands.mid(firstSize + 1);
+        ASSERT_EQ(rest.takeLast(), "QUIT") << shown;
+        ASSERT_EQ(rest.size() % 3, 0) << shown;
+        for (qsizetype i = 0; i < rest.size(); i += 3) {
+            EXPECT_EQ(rest[i], "PASV") << shown;
+            EXPECT_TRUE(rest[i + 1].startsWith("STOR f")) << shown;
+            EXPECT_EQ(rest[i + 2], "SIZE " + rest[i + 1].mid(5)) << shown;
+        }
     }
+    EXPECT_EQ(stored, 8);
 }
 
 TEST_F(TransferEngineTest, UploadsOneFileIntoARemoteFolderUnderItsOwnName)
