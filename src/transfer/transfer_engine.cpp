@@ -54,11 +54,7 @@ TransferEngine::TransferEngine(TransferEnvironment& env, TransferJob& job, Trans
     m_client = env.newConnection();
     m_client->setStepTimeoutSeconds(env.timings.stepTimeoutSeconds);
     m_client->setProtocolLog(env.protocolLog);
-    m_client->setProgressHandler([this](qint64 count) {
-        m_ownBytes = count;
-        if (!m_laneShown) m_shownBytes = count;
-        showProgress();
-    });
+    followOwnProgress();
 }
 
 TransferEngine::~TransferEngine() = default;
@@ -87,7 +83,8 @@ bool TransferEngine::run()
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    m_lane.reset();  // nothing of the job goes on behind its last message
+    m_pool.reset();  // nothing of the job goes on behind its last message
+    followOwnProgress();
     if (m_env.log) m_env.log(QStringLiteral("FTP job failed: ") + failure);
     m_env.dialogs.info(failure);
     return false;
@@ -97,7 +94,7 @@ void TransferEngine::abort()
 {
     m_job.Aborted = true;
     m_client->abort();
-    if (m_lane) m_lane->abort();
+    if (m_pool) m_pool->abort();
     if (m_pauseLoop) m_pauseLoop->quit();
 }
 
@@ -119,7 +116,7 @@ bool TransferEngine::abortRequested()
 {
     // The client is also aborted when the program closes or quits during a step: that ends the job
     // the way the Abort button does.
-    if (m_client->abortRequested() || (m_lane && m_lane->abortRequested())) m_job.Aborted = true;
+    if (m_client->abortRequested() || (m_pool && m_pool->abortRequested())) m_job.Aborted = true;
     return m_job.Aborted;
 }
 
@@ -128,9 +125,27 @@ void TransferEngine::letEventsRun() const
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
+void TransferEngine::followOwnProgress()
+{
+    m_client->setProgressHandler([this](qint64 count) {
+        m_ownBytes = count;
+        m_shownBytes = count;
+        m_poolShown = 0;
+        showProgress();
+    });
+}
+
 void TransferEngine::showProgress()
 {
-    m_progress.report(m_shownBytes, m_ownBytes + m_laneBytes);
+    if (!m_pool) {
+        m_progress.report(m_shownBytes, m_ownBytes);
+        return;
+    }
+    const StorePool::Counts counts = m_pool->counts();
+    m_job.DoneBytes += counts.stored - m_poolStoredSeen;
+    m_poolStoredSeen = counts.stored;
+    const bool poolFileShown = m_poolShown != 0 && m_poolShown == counts.latestSerial;
+    m_progress.report(poolFileShown ? counts.latest : m_poolShown != 0 ? 0 : m_shownBytes, m_ownBytes + counts.inFlight);
 }
 
 void TransferEngine::resetFileBar()
@@ -324,17 +339,23 @@ void TransferEngine::uploadFolder()
     m_display.setOverallBar(0, QString());
 
     if (m_env.treeConnections > 1) {
-        m_lane = std::make_unique<StoreLane>(m_env.newConnection(), FtpEndpoint{m_job.Host, m_job.User, m_job.Password, {}},
-            m_env.timings.stepTimeoutSeconds, m_env.protocolLog);
-        m_lane->setProgressHandler([this](qint64 count) {
-            m_laneBytes = count;
-            if (m_laneShown) m_shownBytes = count;
-            showProgress();
-        });
+        std::vector<std::unique_ptr<FtpConnection>> extra;
+        for (int i = 1; i < m_env.treeConnections; ++i) extra.push_back(m_env.newConnection());
+        m_pool = std::make_unique<StorePool>(*m_client, std::move(extra),
+            FtpEndpoint{m_job.Host, m_job.User, m_job.Password, {}}, m_env.timings.stepTimeoutSeconds, m_env.protocolLog);
+        m_poolStoredSeen = 0;
+        m_pool->setHandlers(
+            [this](const StorePool::Begun& begun) {
+                announceFile(begun.file.localPath, begun.file.name, begun.size);
+                m_poolShown = begun.serial;
+                showProgress();
+            },
+            [this] { showProgress(); });
     }
     uploadFolderTree(m_job.Source, m_job.Destination);
-    settleLane(true);
-    if (m_lane) m_lane->quit();
+    if (m_pool) m_pool->quitExtra();
+    m_pool.reset();
+    followOwnProgress();
     m_client->quit();
 }
 
@@ -346,57 +367,55 @@ void TransferEngine::uploadFolderTree(const QString& localDir, const QString& re
     m_client->makeDir(remoteDir);  // an existing folder is fine; a missing one fails the next step
     underRetry([&] { return m_client->changeDir(remoteDir); }, false);
 
-    bool subfolderDone = false;
+    // Back into this folder once after each subfolder, before the entry that follows it.
+    bool inThisFolder = true;
     for (const QFileInfo& entry : folderEntries(localDir)) {
         stopIfAborted();
-        if (subfolderDone) {
+        if (!inThisFolder) {
             m_remoteDir = remoteDir;
             underRetry([&] { return m_client->changeDir(remoteDir); }, false);
+            inThisFolder = true;
         }
         if (isWalkableFolder(entry)) {
-            subfolderDone = true;
+            drainPool();  // the folder steps go over the job's own connection
             uploadFolderTree(localDir + entry.fileName() + QLatin1Char('/'), remoteDir + QLatin1Char('/') + entry.fileName());
+            inThisFolder = false;
         } else if (!entry.isDir()) {
             uploadTreeFile(localDir, entry.fileName());
         }
     }
+    drainPool();
     stopIfAborted();
 }
 
 void TransferEngine::uploadTreeFile(const QString& localDir, const QString& name)
 {
-    const StoreLane::File file{localDir + name, m_remoteDir, name, 0};
-    settleLane(false);
-    if (m_lane && m_lane->idle()) {
-        StoreLane::File handed = file;
-        handed.size = announceFile(file.localPath, name);
-        m_laneShown = true;
-        m_laneBytes = 0;
-        m_lane->start(handed);
-        return;
+    const StorePool::File file{localDir + name, m_remoteDir, name};
+    if (m_pool) {
+        m_pool->add(file);
+    } else {
+        storeHere(file);
     }
-    storeHere(file);
-    settleLane(false);
 }
 
-qint64 TransferEngine::announceFile(const QString& localPath, const QString& name)
+void TransferEngine::announceFile(const QString& localPath, const QString& name, qint64 size)
 {
     m_job.RemoteFileName = name;
-    m_job.FileSize = LocalFileSize(localPath);
-    m_shownBytes = 0;
+    m_job.FileSize = size;
     resetFileBar();
     m_display.setStatus(QStringLiteral("Uploading file \"") + localPath + QStringLiteral("\" (")
         + SizeText(m_job.FileSize) + QLatin1Char(')'));
-    return m_job.FileSize;
 }
 
-void TransferEngine::storeHere(const StoreLane::File& file)
+void TransferEngine::storeHere(const StorePool::File& file)
 {
     FtpResult stored;
     qint64 size = 0;
     do {
-        size = announceFile(file.localPath, file.name);
-        m_laneShown = false;
+        size = LocalFileSize(file.localPath);
+        announceFile(file.localPath, file.name, size);
+        m_poolShown = 0;
+        m_shownBytes = 0;
         m_ownBytes = 0;
         underRetry([this] { return m_client->setTypeBinary(); }, true);
         stored = m_client->store(file.localPath, file.remoteDir, file.name);
@@ -405,25 +424,22 @@ void TransferEngine::storeHere(const StoreLane::File& file)
     if (stored.ok) m_job.DoneBytes += size;
 }
 
-void TransferEngine::settleLane(bool wait)
+void TransferEngine::drainPool()
 {
-    if (!m_lane) return;
-    std::optional<StoreLane::Outcome> outcome = m_lane->take(wait);
-    if (!outcome) return;
-    m_laneBytes = 0;
-    if (outcome->result.ok) {
-        // Its last count may still be on its way: the bars show the file complete now.
-        if (m_laneShown) m_shownBytes = outcome->file.size;
-        m_job.DoneBytes += outcome->file.size;
+    if (!m_pool) return;
+    for (;;) {
+        const std::vector<StorePool::Failure> failures = m_pool->drain();
         showProgress();
-        return;
+        stopIfAborted();
+        if (!failures.empty()) followOwnProgress();
+        // Each as if it had failed over the job's own connection: counted, perhaps asked, retried there.
+        for (const StorePool::Failure& failure : failures) {
+            if (RetryAfterFailure(failure.result, true)) storeHere(failure.file);
+            stopIfAborted();
+        }
+        m_pool->resumeOwn();
+        if (failures.empty()) return;
     }
-    // A lane that failed once is not trusted with another file: the rest of the job goes over its
-    // own connection, as does this file, as if it had failed there.
-    stopIfAborted();
-    m_lane.reset();
-    if (outcome->unavailable || RetryAfterFailure(outcome->result, true)) storeHere(outcome->file);
-    stopIfAborted();
 }
 
 void TransferEngine::uploadFile()

@@ -2,7 +2,7 @@
 
 #include "download_target.h"
 #include "ftp_connection.h"
-#include "store_lane.h"
+#include "store_pool.h"
 #include "transfer_display.h"
 #include "transfer_job.h"
 #include "transfer_progress.h"
@@ -36,13 +36,15 @@ private:
     void uploadFolder();
     void uploadFolderTree(const QString& localDir, const QString& remoteDir);
     void uploadTreeFile(const QString& localDir, const QString& name);
-    // Names the file on the status line and the file bar; its size from the disk.
-    qint64 announceFile(const QString& localPath, const QString& name);
+    // Names the file on the status line and the file bar.
+    void announceFile(const QString& localPath, const QString& name, qint64 size);
     // One file of the tree over the job's own connection, under the retry decision.
-    void storeHere(const StoreLane::File& file);
-    // Takes the lane's outcome (waiting for it with `wait`): a file it could not store goes over the
-    // job's own connection under the retry decision, and the lane is given up.
-    void settleLane(bool wait);
+    void storeHere(const StorePool::File& file);
+    // Waits until the pool has stored every file handed to it; a file it could not store goes over
+    // the job's own connection under the retry decision. The own connection is the engine's after.
+    void drainPool();
+    void countPoolBytes();
+    void followOwnProgress();
     void showProgress();
     void uploadFile();
     void downloadFile();
@@ -70,11 +72,11 @@ private:
     TransferDisplay& m_display;
     TransferProgress m_progress;
     std::unique_ptr<FtpConnection> m_client;
-    std::unique_ptr<StoreLane> m_lane;  // a folder upload's second connection, while it serves
-    qint64 m_ownBytes = 0;              // of the file in flight on m_client; 0 between files
-    qint64 m_laneBytes = 0;             // of the file in flight on the lane; 0 between files
-    qint64 m_shownBytes = 0;            // of the file on the file bar, also once it is complete
-    bool m_laneShown = false;           // the file bar follows the lane's file
+    std::unique_ptr<StorePool> m_pool;  // a folder upload's connections, while they serve
+    qint64 m_ownBytes = 0;              // of the file under way on m_client outside the pool
+    qint64 m_shownBytes = 0;            // of the file on the file bar when the engine stores it
+    quint64 m_poolShown = 0;            // the pool's file on the file bar (its serial); 0: none
+    qint64 m_poolStoredSeen = 0;        // of the pool's stored bytes, those in DoneBytes already
     QString m_remoteDir;  // the folder a reconnect goes back into
     QEventLoop* m_pauseLoop = nullptr;
 };

@@ -115,6 +115,7 @@ void drainUntilClosed(int fd)
 struct TcpFaultProxy::DataLink {
     std::mutex mutex;
     std::string verb;
+    int connection = kAnyConnection;  // the control connection it belongs to
 };
 
 TcpFaultProxy::TcpFaultProxy(quint16 serverPort) : m_serverPort(serverPort)
@@ -147,7 +148,10 @@ void TcpFaultProxy::addRule(Rule rule)
 }
 
 void TcpFaultProxy::refuseConnections(int times) { addRule({Kind::Refuse, {}, {}, 0, times}); }
-void TcpFaultProxy::greetWith(const std::string& reply, int times) { addRule({Kind::Greet, {}, reply, 0, times}); }
+void TcpFaultProxy::greetWith(const std::string& reply, int times, int connection)
+{
+    addRule({Kind::Greet, {}, reply, 0, times, connection});
+}
 void TcpFaultProxy::replyTo(const std::string& verb, const std::string& reply, int times)
 {
     addRule({Kind::Reply, verb, reply, 0, times});
@@ -157,20 +161,21 @@ void TcpFaultProxy::cutData(const std::string& verb, qint64 afterBytes, int time
 {
     addRule({Kind::CutData, verb, {}, afterBytes, times});
 }
-void TcpFaultProxy::endDataEarly(const std::string& verb, qint64 afterBytes, int times)
+void TcpFaultProxy::endDataEarly(const std::string& verb, qint64 afterBytes, int times, int connection)
 {
-    addRule({Kind::EndDataEarly, verb, {}, afterBytes, times});
+    addRule({Kind::EndDataEarly, verb, {}, afterBytes, times, connection});
 }
 void TcpFaultProxy::stallData(const std::string& verb, qint64 afterBytes, int times)
 {
     addRule({Kind::StallData, verb, {}, afterBytes, times});
 }
 
-bool TcpFaultProxy::takeRule(Kind kind, const std::string& verb, Rule* taken)
+bool TcpFaultProxy::takeRule(Kind kind, const std::string& verb, Rule* taken, int connection)
 {
     std::lock_guard lock(m_mutex);
     for (Rule& rule : m_rules) {
         if (rule.kind != kind || rule.verb != verb || rule.remaining == 0) continue;
+        if (rule.connection != kAnyConnection && rule.connection != connection) continue;
         if (rule.remaining > 0) --rule.remaining;
         *taken = rule;
         return true;
@@ -178,10 +183,10 @@ bool TcpFaultProxy::takeRule(Kind kind, const std::string& verb, Rule* taken)
     return false;
 }
 
-bool TcpFaultProxy::takeDataRule(const std::string& verb, Rule* taken)
+bool TcpFaultProxy::takeDataRule(const std::string& verb, Rule* taken, int connection)
 {
-    return takeRule(Kind::CutData, verb, taken) || takeRule(Kind::EndDataEarly, verb, taken)
-        || takeRule(Kind::StallData, verb, taken);
+    return takeRule(Kind::CutData, verb, taken, connection) || takeRule(Kind::EndDataEarly, verb, taken, connection)
+        || takeRule(Kind::StallData, verb, taken, connection);
 }
 
 QStringList TcpFaultProxy::commands() const
@@ -221,7 +226,7 @@ void TcpFaultProxy::acceptLoop()
         if (client < 0) continue;
         const int connection = m_connections++;
         Rule rule;
-        if (takeRule(Kind::Refuse, {}, &rule)) {
+        if (takeRule(Kind::Refuse, {}, &rule, connection)) {
             resetAndClose(client);
             continue;
         }
@@ -265,11 +270,11 @@ void TcpFaultProxy::runControl(int client, int connection)
                 recordCommand(line, connection);
                 const std::string verb = verbOf(line);
                 Rule rule;
-                if (takeRule(Kind::Reply, verb, &rule)) {
+                if (takeRule(Kind::Reply, verb, &rule, connection)) {
                     open = sendAll(client, rule.reply + "\r\n");
                     continue;
                 }
-                if (takeRule(Kind::CloseAfterReply, verb, &rule)) closeAfterReply = true;
+                if (takeRule(Kind::CloseAfterReply, verb, &rule, connection)) closeAfterReply = true;
                 if (latestLink && (verb == "STOR" || verb == "RETR" || verb == "APPE" || verb == "LIST" || verb == "NLST")) {
                     std::lock_guard lock(latestLink->mutex);
                     latestLink->verb = verb;
@@ -287,7 +292,7 @@ void TcpFaultProxy::runControl(int client, int connection)
                 if (!greeted) {
                     greeted = true;
                     Rule rule;
-                    if (takeRule(Kind::Greet, {}, &rule)) {
+                    if (takeRule(Kind::Greet, {}, &rule, connection)) {
                         sendAll(client, rule.reply + "\r\n");
                         open = false;
                         break;
@@ -302,6 +307,7 @@ void TcpFaultProxy::runControl(int client, int connection)
                         quint16 relayPort = 0;
                         const int relay = listenOnLoopback(&relayPort);
                         latestLink = std::make_shared<DataLink>();
+                        latestLink->connection = connection;
                         const quint16 serverDataPort = static_cast<quint16>(p1 * 256 + p2);
                         spawn(std::thread([this, relay, link = latestLink, serverDataPort] { runData(relay, link, serverDataPort); }));
                         line = "227 Entering passive mode (127,0,0,1," + std::to_string(relayPort / 256) + ","
@@ -377,7 +383,7 @@ void TcpFaultProxy::runData(int listener, std::shared_ptr<DataLink> link, quint1
                     std::lock_guard lock(link->mutex);
                     verb = link->verb;
                 }
-                hasRule = takeDataRule(verb, &rule);
+                hasRule = takeDataRule(verb, &rule, link->connection);
             }
             if (stalled) continue;
             qint64 pass = got;

@@ -29,8 +29,12 @@ public:
 
     // Accepts and resets the connection at once.
     void refuseConnections(int times);
+    // Rules apply to every control connection, or with `connection` to that one only (numbered from
+    // 0 in the order they were accepted).
+    static constexpr int kAnyConnection = -1;
+
     // Sends `reply` in place of the server's greeting and closes.
-    void greetWith(const std::string& reply, int times);
+    void greetWith(const std::string& reply, int times, int connection = kAnyConnection);
     // Answers a command (by its verb, e.g. "SIZE") itself with `reply`; the server never sees it.
     void replyTo(const std::string& verb, const std::string& reply, int times);
     // Passes the command and the server's reply, then closes the control connection.
@@ -40,7 +44,7 @@ public:
     // Data of a transfer command: after `afterBytes` the receiving side's connection ends cleanly while
     // the sender's rest is swallowed, so the server still reports success (a download ends early at
     // the client; an upload leaves the server with a truncated file).
-    void endDataEarly(const std::string& verb, qint64 afterBytes, int times);
+    void endDataEarly(const std::string& verb, qint64 afterBytes, int times, int connection = kAnyConnection);
     // Data of a transfer command: after `afterBytes` nothing more is relayed; the sockets stay open.
     void stallData(const std::string& verb, qint64 afterBytes, int times);
     // Once logged in, a client that leaves the session idle this long gets a 421 and is cut off.
@@ -59,13 +63,14 @@ public:
         std::string reply;
         qint64 afterBytes = 0;
         int remaining = 1;
+        int connection = kAnyConnection;
     };
 
 private:
     struct DataLink;
     void addRule(Rule rule);
-    bool takeRule(Kind kind, const std::string& verb, Rule* taken);
-    bool takeDataRule(const std::string& verb, Rule* taken);
+    bool takeRule(Kind kind, const std::string& verb, Rule* taken, int connection);
+    bool takeDataRule(const std::string& verb, Rule* taken, int connection);
     void acceptLoop();
     void runControl(int client, int connection);
     void runData(int listener, std::shared_ptr<DataLink> link, quint16 serverDataPort);

@@ -180,6 +180,14 @@ const FaultRow kFaultRows[] = {
      kSubmission, {}, true, {}},
     {"StorEndedEarlyInATreeIsSentAgain", TFTPJobKind::UploadFolder,
      [](Proxy& p) { p.endDataEarly("STOR", 100 * 1024, 1); }, kSubmission, {}, true, {}},
+    // A tree goes over two connections; a server that takes one session per account gets one.
+    {"SecondSessionRefusedTreeGoesOverOne", TFTPJobKind::UploadFolder,
+     [](Proxy& p) { p.greetWith("421 Too many connections.", -1, 1); }, kPlain, {}, true, {}, 2},
+    // A file the second connection could not store counts once and goes again over the first.
+    {"StorEndedEarlyOnTheSecondConnectionIsSentOverTheFirst", TFTPJobKind::UploadFolder,
+     [](Proxy& p) { p.endDataEarly("STOR", 100 * 1024, 1, 1); }, TransferSettings{1, 0, false, 20}, {}, true, {}},
+    {"AbortDuringTreeTransfer", TFTPJobKind::UploadFolder, [](Proxy& p) { p.stallData("STOR", 64 * 1024, -1); },
+     kSubmission, {}, false, {"Operation aborted"}, -1, 400, 30},
     {"FailureCountIsPerJobAcrossFiles", TFTPJobKind::UploadFolder, [](Proxy& p) { p.cutData("STOR", 100 * 1024, 3); },
      TransferSettings{2, 0, false, 20}, {}, false, {"Operation aborted"}},
 };
