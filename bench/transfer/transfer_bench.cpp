@@ -6,7 +6,7 @@
 //
 //   vl_transfer_bench [--size-mib N] [--files N] [--runs N] [--no-submission-tree]
 //                     [--server HOST:PORT --netrc FILE [--label NAME] [--remote-root FOLDER]]
-//                     [--protocol-log FILE]
+//                     [--protocol-log FILE] [--tree-connections N]
 //
 // Without --server the tests' own FTP server is started on loopback. With it, the benchmark works in
 // the account the netrc file names for HOST (login and password, as curl reads them) under the
@@ -14,7 +14,8 @@
 // folders from the server's root; a server that does not show the account its own folder as "/"
 // needs that folder's absolute path as --remote-root (curl's paths are relative to the login folder).
 // The engine's FTP commands and replies go to the protocol log when one is named, and its failed
-// steps to the error output. Defaults: 1024 MiB, 1000 files, 5 runs.
+// steps to the error output. Folder uploads go over --tree-connections connections (the program's
+// own number by default). Defaults: 1024 MiB, 1000 files, 5 runs.
 
 #include "base/protocol_log.h"
 #include "transfer/ftp_client.h"
@@ -293,6 +294,7 @@ int main(int argc, char** argv)
     int fileCount = 1000;
     int runs = 5;
     bool submissionTree = true;
+    int treeConnections = vl::kTreeConnections;
     QString server;
     QString netrc;
     QString remoteRoot;
@@ -310,10 +312,12 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--remote-root")) remoteRoot = next;
         if (args[i] == QLatin1String("--protocol-log")) protocolLog = next;
         if (args[i] == QLatin1String("--no-submission-tree")) submissionTree = false;
+        if (args[i] == QLatin1String("--tree-connections")) treeConnections = std::max(1, next.toInt());
     }
 
     QTemporaryDir temp;
     Bench bench;
+    bench.env.treeConnections = treeConnections;
     bench.root = temp.path() + QLatin1Char('/');
     bench.remoteRoot = remoteRoot.endsWith(QLatin1Char('/')) ? remoteRoot.chopped(1) : remoteRoot;
     if (!protocolLog.isEmpty()) bench.env.protocolLog->open(protocolLog, qint64(1) << 40);

@@ -215,6 +215,7 @@ void CurlFtpSession::configure(Transfer& transfer)
     if (request.ignoreContentLength) curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     if (request.freshConnect) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     if (request.listOnly) curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 1L);
+    if (!request.listCommand.isEmpty()) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.listCommand.constData());
     if (request.closeAfter) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     for (const QByteArray& command : request.quote) transfer.quoteList = curl_slist_append(transfer.quoteList, command.constData());
     if (transfer.quoteList) curl_easy_setopt(easy, CURLOPT_QUOTE, transfer.quoteList);

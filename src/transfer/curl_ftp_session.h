@@ -23,6 +23,7 @@ struct FtpRequest {
     bool noBody = false;        // no transfer: a login, a CWD, a SIZE, raw commands
     bool freshConnect = false;  // a new control connection, replacing the cached one
     bool listOnly = false;      // NLST
+    QByteArray listCommand;     // a listing by this command (MLSD) in place of LIST
     bool closeAfter = false;    // the connection ends (with QUIT) after the request
     QByteArrayList quote;       // raw commands before the request ("*" first: a refusal is ignored)
     QByteArrayList postQuote;   // raw commands after the transfer, on the control connection

@@ -1,6 +1,7 @@
 #include "ftp_client.h"
 
 #include "ftp_address.h"
+#include "mlsd_line.h"
 
 #include "platform/empty_file.h"
 
@@ -221,6 +222,16 @@ FtpResult FtpClient::makeDir(const QString& remoteDir)
 
 FtpResult FtpClient::store(const QString& localPath, const QString& remoteDir, const QString& remoteName)
 {
+    return storeFile(localPath, remoteDir, remoteName, true);
+}
+
+FtpResult FtpClient::storeUnconfirmed(const QString& localPath, const QString& remoteDir, const QString& remoteName)
+{
+    return storeFile(localPath, remoteDir, remoteName, false);
+}
+
+FtpResult FtpClient::storeFile(const QString& localPath, const QString& remoteDir, const QString& remoteName, bool confirm)
+{
     // The name also goes into a raw SIZE command: a line break would smuggle in another one.
     if (hasLineBreak(remoteName)) return FtpResult::failure(FtpFailure::Refused, QStringLiteral("Invalid file name"));
     FilePtr file = openLocal(localPath, "rb");
@@ -234,7 +245,7 @@ FtpResult FtpClient::store(const QString& localPath, const QString& remoteDir, c
     // A data connection cut after the client has handed over its last bytes still ends with the
     // server's "226": STOR has no length of its own. SIZE tells a truncated file apart. It rides on
     // the same request, right after the transfer ("*": a server without SIZE is taken at its word).
-    request.postQuote << QByteArrayLiteral("*SIZE ") + remoteName.toUtf8();
+    if (confirm) request.postQuote << QByteArrayLiteral("*SIZE ") + remoteName.toUtf8();
     const FtpResult result = perform(request);
     if (!result.ok) return result;
     m_currentDir = remoteDir;
@@ -243,8 +254,7 @@ FtpResult FtpClient::store(const QString& localPath, const QString& remoteDir, c
         bool ok = false;
         const qint64 held = request.replies[i].mid(4).trimmed().toLongLong(&ok);
         if (!ok || held == request.uploadSize) break;
-        return FtpResult::failure(FtpFailure::Connection,
-            QStringLiteral("The server holds %1 of %2 bytes of \"%3\"").arg(held).arg(request.uploadSize).arg(remoteName), 213);
+        return FtpResult::heldShort(held, request.uploadSize, remoteName);
     }
     return result;
 }
@@ -320,13 +330,14 @@ FtpResult FtpClient::size(const QString& remoteDir, const QString& remoteName)
     return sized;
 }
 
-FtpResult FtpClient::listNames(const QString& remoteDir, QStringList& names)
+FtpResult FtpClient::listLines(const QString& remoteDir, const QByteArray& command, QList<QByteArray>& lines)
 {
     NameListing listing;
     listing.maxNames = m_maxListedNames;
     FtpRequest request;
     request.url = urlFor(remoteDir).toUtf8();
-    request.listOnly = true;
+    request.listOnly = command.isEmpty();
+    request.listCommand = command;
     request.receive = [&listing](const char* data, qsizetype size) { return listing.take(data, size); };
     FtpResult result = perform(request);
     if (listing.overLimit) {
@@ -343,8 +354,31 @@ FtpResult FtpClient::listNames(const QString& remoteDir, QStringList& names)
     if (!result.ok) return result;
     m_currentDir = remoteDir;
     for (const QByteArray& line : listing.text.split('\n')) {
-        const QByteArray name = line.endsWith('\r') ? line.chopped(1) : line;
-        if (!name.isEmpty()) names << QString::fromUtf8(name);
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.isEmpty()) lines << text;
+    }
+    return result;
+}
+
+FtpResult FtpClient::listNames(const QString& remoteDir, QStringList& names)
+{
+    QList<QByteArray> lines;
+    const FtpResult result = listLines(remoteDir, QByteArray(), lines);
+    for (const QByteArray& line : lines) names << QString::fromUtf8(line);
+    return result;
+}
+
+FtpResult FtpClient::listSizes(const QString& remoteDir, QHash<QString, qint64>& sizes)
+{
+    QList<QByteArray> lines;
+    FtpResult result = listLines(remoteDir, QByteArrayLiteral("MLSD"), lines);
+    if (!result.ok) {
+        // However libcurl words it, a server that answers MLSD with a refusal cannot list sizes.
+        if (result.replyCode >= 500 && result.kind != FtpFailure::Aborted) result.kind = FtpFailure::Refused;
+        return result;
+    }
+    for (const QByteArray& line : lines) {
+        if (const std::optional<ListedFile> file = parseMlsdLine(line)) sizes.insert(file->name, file->size);
     }
     return result;
 }

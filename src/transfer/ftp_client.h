@@ -47,6 +47,9 @@ public:
     FtpResult setTypeBinary() override;
     FtpResult makeDir(const QString& remoteDir) override;
     FtpResult store(const QString& localPath, const QString& remoteDir, const QString& remoteName) override;
+    FtpResult storeUnconfirmed(const QString& localPath, const QString& remoteDir, const QString& remoteName) override;
+    // Within the listing bounds of listNames().
+    FtpResult listSizes(const QString& remoteDir, QHash<QString, qint64>& sizes) override;
     FtpResult retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath,
                        qint64 expectedSize = -1) override;
     FtpResult retrieveFromOffset(const QString& remoteDir, const QString& remoteName, const QString& localPath,
@@ -74,6 +77,10 @@ private:
     FtpResult download(const QString& remoteDir, const QString& remoteName, const QString& localPath, bool resume,
                        qint64 expectedSize);
     FtpResult localFailure(const QString& text) const;
+    // With `confirm`, SIZE follows STOR on the same request and a short file fails the call.
+    FtpResult storeFile(const QString& localPath, const QString& remoteDir, const QString& remoteName, bool confirm);
+    // A listing (NLST, or `command` such as MLSD) within the bounds, its lines into `lines`.
+    FtpResult listLines(const QString& remoteDir, const QByteArray& command, QList<QByteArray>& lines);
 
     CurlFtpSession m_session;
     int m_maxListedNames = kMaxListedNames;

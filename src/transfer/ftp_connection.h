@@ -2,6 +2,7 @@
 
 #include "ftp_result.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,19 @@ public:
     virtual FtpResult makeDir(const QString& remoteDir) = 0;
     // STOR, then SIZE to confirm the server holds every byte; a server without SIZE is taken at its word.
     virtual FtpResult store(const QString& localPath, const QString& remoteDir, const QString& remoteName) = 0;
+    // STOR alone, for a caller that confirms many files at once with listSizes().
+    virtual FtpResult storeUnconfirmed(const QString& localPath, const QString& remoteDir, const QString& remoteName)
+    {
+        return store(localPath, remoteDir, remoteName);
+    }
+    // The sizes of a folder's files as the server lists them (MLSD), by name; a server that cannot
+    // list them refuses (FtpFailure::Refused).
+    virtual FtpResult listSizes(const QString& remoteDir, QHash<QString, qint64>& sizes)
+    {
+        Q_UNUSED(remoteDir);
+        Q_UNUSED(sizes);
+        return FtpResult::failure(FtpFailure::Refused, QStringLiteral("Sizes cannot be listed here"));
+    }
     // With `expectedSize` (the server's SIZE) the local file must end at exactly that many bytes:
     // data past it stops the transfer as it arrives (`overLimit`), and a transfer that ends short fails.
     virtual FtpResult retrieve(const QString& remoteDir, const QString& remoteName, const QString& localPath,

@@ -40,6 +40,13 @@ struct FtpResult {
         result.kind = kind;
         return result;
     }
+    // An upload the server answered with success yet holds fewer (or more) bytes of than were sent:
+    // the data connection lost some on the way, so it is sent again like one cut off.
+    static FtpResult heldShort(qint64 held, qint64 sent, const QString& name)
+    {
+        return failure(FtpFailure::Connection,
+            QStringLiteral("The server holds %1 of %2 bytes of \"%3\"").arg(held).arg(sent).arg(name), 213);
+    }
 };
 
 // "connection", "refused", "local file", "aborted", "timed out" ("ok" for None): for the logs.

@@ -86,7 +86,7 @@ void StorePool::add(const File& file)
     m_changed.notify_all();
 }
 
-std::vector<StorePool::Failure> StorePool::drain()
+StorePool::Drained StorePool::drain()
 {
     const auto settled = [this] {
         bool anyBusy = false;
@@ -113,7 +113,7 @@ std::vector<StorePool::Failure> StorePool::drain()
     lock.unlock();
     deliverBegun();
     lock.lock();
-    return std::exchange(m_failures, {});
+    return std::exchange(m_drained, {});
 }
 
 void StorePool::resumeOwn()
@@ -196,6 +196,7 @@ void StorePool::serve(Lane& lane)
         const qint64 size = readableFileSize(file.localPath);
         FtpResult result = FtpResult::failure(
             FtpFailure::LocalFile, QStringLiteral("File \"") + file.localPath + QStringLiteral("\" can not be accessed!"));
+        bool confirmed = true;
         if (size >= 0) {
             {
                 std::lock_guard lock(m_mutex);
@@ -206,7 +207,9 @@ void StorePool::serve(Lane& lane)
             }
             if (!m_begunPosted.exchange(true))
                 QMetaObject::invokeMethod(m_context.get(), [this] { deliverBegun(); }, Qt::QueuedConnection);
-            result = lane.connection.store(file.localPath, file.remoteDir, file.name);
+            confirmed = m_confirmEach;
+            result = confirmed ? lane.connection.store(file.localPath, file.remoteDir, file.name)
+                               : lane.connection.storeUnconfirmed(file.localPath, file.remoteDir, file.name);
         }
         {
             std::lock_guard lock(m_mutex);
@@ -215,8 +218,9 @@ void StorePool::serve(Lane& lane)
             if (result.ok) {
                 m_counts.stored += size;
                 if (m_latest == &lane) m_counts.latest = size;
+                if (!confirmed) m_drained.unconfirmed.push_back({file, size});
             } else {
-                m_failures.push_back({file, result});
+                m_drained.failures.push_back({file, result});
                 lane.stopped = true;
             }
         }

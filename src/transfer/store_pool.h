@@ -34,6 +34,15 @@ public:
         File file;
         FtpResult result;
     };
+    // A file the server took without being asked for its size yet.
+    struct Unconfirmed {
+        File file;
+        qint64 size = 0;
+    };
+    struct Drained {
+        std::vector<Failure> failures;
+        std::vector<Unconfirmed> unconfirmed;
+    };
     // A file a connection has begun, in the order they began.
     struct Begun {
         File file;
@@ -64,9 +73,13 @@ public:
     void add(const File& file);
     // Waits, the caller's events flowing, until no connection is busy and either every file added
     // has been dealt with or no connection is left to take the rest. Returns the failures since the
-    // last drain in the order they happened; every file begun before it returns has been announced.
-    // The job's own connection is the caller's again until resumeOwn().
-    std::vector<Failure> drain();
+    // last drain in the order they happened, and the files stored since then whose size the server
+    // has not confirmed; every file begun before it returns has been announced. The job's own
+    // connection is the caller's again until resumeOwn().
+    Drained drain();
+    // Until this is called, files are stored without the SIZE after each: the caller confirms them
+    // all at once from a listing. After it, each file is confirmed as it is stored.
+    void confirmEachFile() { m_confirmEach = true; }
     // The job's own connection takes files again (the caller has dealt with its failure).
     void resumeOwn();
     Counts counts() const;
@@ -97,12 +110,13 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<File> m_queue;
-    std::vector<Failure> m_failures;
+    Drained m_drained;  // since the last drain
     std::deque<Begun> m_begun;  // not yet delivered
     Counts m_counts;            // inFlight is summed from the lanes when asked
     Lane* m_latest = nullptr;   // the lane of the file begun last
     bool m_stop = false;
     bool m_aborted = false;
+    std::atomic<bool> m_confirmEach{false};
     std::atomic<bool> m_begunPosted{false};
     std::atomic<bool> m_countedPosted{false};
     std::atomic<qint64> m_lastCountedMs{0};

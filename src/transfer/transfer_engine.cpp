@@ -428,9 +428,11 @@ void TransferEngine::drainPool()
 {
     if (!m_pool) return;
     for (;;) {
-        const std::vector<StorePool::Failure> failures = m_pool->drain();
+        StorePool::Drained drained = m_pool->drain();
         showProgress();
         stopIfAborted();
+        std::vector<StorePool::Failure> failures = std::move(drained.failures);
+        for (StorePool::Failure& failure : confirmSizes(drained.unconfirmed)) failures.push_back(std::move(failure));
         if (!failures.empty()) followOwnProgress();
         // Each as if it had failed over the job's own connection: counted, perhaps asked, retried there.
         for (const StorePool::Failure& failure : failures) {
@@ -440,6 +442,44 @@ void TransferEngine::drainPool()
         m_pool->resumeOwn();
         if (failures.empty()) return;
     }
+}
+
+std::vector<StorePool::Failure> TransferEngine::confirmSizes(const std::vector<StorePool::Unconfirmed>& stored)
+{
+    std::vector<StorePool::Failure> heldShort;
+    QStringList folders;
+    for (const StorePool::Unconfirmed& file : stored) {
+        if (!folders.contains(file.file.remoteDir)) folders << file.file.remoteDir;
+    }
+    for (const QString& folder : folders) {
+        QHash<QString, qint64> held;
+        const FtpResult listed = unlessRefused([&] {
+            held.clear();
+            return m_client->listSizes(folder, held);
+        });
+        if (!listed.ok) m_pool->confirmEachFile();  // no listing of sizes here: every later file asks its own
+        for (const StorePool::Unconfirmed& file : stored) {
+            if (file.file.remoteDir != folder) continue;
+            qint64 size = held.value(file.file.name, -1);
+            if (size < 0) {  // not in the listing (a name the server lists otherwise): its own SIZE
+                const FtpResult sized = unlessRefused([&] { return m_client->size(folder, file.file.name); });
+                if (!sized.ok) continue;  // a server without SIZE is taken at its word, as after a STOR
+                size = sized.size;
+            }
+            if (size == file.size) continue;
+            m_job.DoneBytes -= file.size;
+            heldShort.push_back({file.file, FtpResult::heldShort(size, file.size, file.file.name)});
+        }
+    }
+    return heldShort;
+}
+
+FtpResult TransferEngine::unlessRefused(const Step& step)
+{
+    FtpResult result = step();
+    while (!result.ok && result.kind != FtpFailure::Refused && RetryAfterFailure(result, true)) result = step();
+    stopIfAborted();
+    return result;
 }
 
 void TransferEngine::uploadFile()

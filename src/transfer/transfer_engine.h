@@ -43,6 +43,11 @@ private:
     // Waits until the pool has stored every file handed to it; a file it could not store goes over
     // the job's own connection under the retry decision. The own connection is the engine's after.
     void drainPool();
+    // The files the pool stored without a size check, checked once per folder from a listing (file
+    // by file where the server lists no sizes): those the server holds short, as failures.
+    std::vector<StorePool::Failure> confirmSizes(const std::vector<StorePool::Unconfirmed>& stored);
+    // The step, repeated under the retry decision unless it succeeds or the server refuses it.
+    FtpResult unlessRefused(const Step& step);
     void countPoolBytes();
     void followOwnProgress();
     void showProgress();

@@ -17,6 +17,10 @@ namespace vl {
 class ProtocolLog;
 
 // Fixed durations that tests may shorten.
+// Two connections overlap the round trips of a tree of small files; more gain little on a busy
+// server and meet per-account session limits sooner.
+inline constexpr int kTreeConnections = 2;
+
 struct TransferTimings {
     int stepTimeoutSeconds = 15;  // a step fails after this long without progress
     int countdownTickMs = 100;    // the retry countdown's refresh
@@ -34,7 +38,7 @@ struct TransferEnvironment {
     std::shared_ptr<ProtocolLog> protocolLog;  // FTP commands and replies for support; may be empty
     FtpConnectionFactory newConnection;        // the program's kind of FTP connection; required
     // Connections a folder upload stores its files over side by side; 1: the job's own only.
-    int treeConnections = 2;
+    int treeConnections = kTreeConnections;
 };
 
 } // namespace vl

@@ -2,6 +2,7 @@
 #include "support/ftp_server_fixture.h"
 #include "support/tcp_fault_proxy.h"
 #include "transfer/ftp_client.h"
+#include "transfer/mlsd_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,58 @@ protected:
     test::FtpServerFixture server;
     FtpClient client;
 };
+
+// A tree upload confirms its files from one machine listing per folder.
+TEST_F(FtpClientTest, ListsTheSizesOfAFoldersFilesOnly)
+{
+    test::writeFile(server.serverRoot() + "/m/photo one.jpg", test::patternBytes(1234, 1));
+    test::writeFile(server.serverRoot() + "/m/empty.txt", QByteArray());
+    QDir().mkpath(server.serverRoot() + "/m/sub");
+    ASSERT_TRUE(client.connectAndLogin().ok);
+    QHash<QString, qint64> sizes;
+    const FtpResult listed = client.listSizes("/m", sizes);
+    ASSERT_TRUE(listed.ok) << listed.text.toStdString();
+    EXPECT_EQ(sizes, (QHash<QString, qint64>{{"photo one.jpg", 1234}, {"empty.txt", 0}}));
+
+    // A server that does not know MLSD refuses, whatever libcurl makes of its answer.
+    test::TcpFaultProxy proxy(server.port());
+    proxy.replyTo("MLSD", "500 Unknown command.", -1);
+    FtpClient viaProxy;
+    viaProxy.setEndpoint({proxy.host(), server.user(), server.password(), {}});
+    ASSERT_TRUE(viaProxy.connectAndLogin().ok);
+    sizes.clear();
+    const FtpResult refused = viaProxy.listSizes("/m", sizes);
+    EXPECT_EQ(refused.kind, FtpFailure::Refused) << refused.text.toStdString();
+    EXPECT_TRUE(sizes.isEmpty());
+}
+
+TEST(MlsdLineTest, ReadsFilesWithTheirSizesAndNothingElse)
+{
+    struct Case {
+        QByteArray line;
+        std::optional<ListedFile> expected;
+    };
+    const Case cases[] = {
+        {"type=file;size=1234;modify=20261218101500; photo one.jpg", ListedFile{"photo one.jpg", 1234}},
+        {"Size=7;Type=FILE; a", ListedFile{"a", 7}},  // facts and type in any case and order
+        {"type=file;size=0;  leading space.txt", ListedFile{" leading space.txt", 0}},
+        {"type=dir;sizd=4096; sub", std::nullopt},
+        {"type=cdir; .", std::nullopt},
+        {"type=file; nosize.bin", std::nullopt},
+        {"type=file;size=-5; negative", std::nullopt},
+        {"type=file;size=12x; garbled", std::nullopt},
+        {"type=file;size=3;", std::nullopt},  // no name
+        {" justaname", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ListedFile> read = parseMlsdLine(c.line);
+        ASSERT_EQ(read.has_value(), c.expected.has_value()) << c.line.toStdString();
+        if (!read) continue;
+        EXPECT_EQ(read->name, c.expected->name) << c.line.toStdString();
+        EXPECT_EQ(read->size, c.expected->size) << c.line.toStdString();
+    }
+}
 
 TEST_F(FtpClientTest, StoresAndRetrievesOverOneSessionByteForByte)
 {

@@ -74,10 +74,10 @@ TEST_F(TransferEngineTest, UploadsAFolderTreeIntoAnExistingRemoteFolder)
     }
 }
 
-// Round trips are what a tree of small files costs. The files go over two connections side by side;
-// on each, after its first file, a file is one passive data connection, its STOR and the SIZE that
-// confirms it — no TYPE I again, no extra requests.
-TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvStorAndSizeOnTwoConnections)
+// Round trips are what a tree of small files costs. The files go over two connections side by side,
+// each file one passive data connection and its STOR; the sizes the server holds come from one
+// listing per folder instead of a SIZE per file.
+TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvAndStorWithOneListingPerFolder)
 {
     const QString local = server.localDir() + "small/";
     for (int i = 0; i < 8; ++i) test::writeFile(local + QString("f%1.jpg").arg(i), test::patternBytes(3000 + i, i));
@@ -87,24 +87,26 @@ TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvStorAndSizeOnTwoConnections)
     EXPECT_EQ(harness.display.overallPosition, 100);
 
     ASSERT_EQ(proxy.connectionCount(), 2);
+    const QStringList session{"USER", "PASS", "PWD", "NOOP", "MKD", "CWD", "TYPE", "QUIT"};
     qsizetype stored = 0;
+    qsizetype listings = 0;
     for (int connection = 0; connection < 2; ++connection) {
         const QStringList commands = proxy.commandsOf(connection);
         const std::string shown = commands.join(" | ").toStdString();
-        EXPECT_EQ(commands.count("TYPE I"), 1) << shown;
-        stored += commands.filter(QRegularExpression("^STOR ")).size();
-        const qsizetype firstSize = commands.indexOf(QRegularExpression("SIZE .*"));
-        ASSERT_GE(firstSize, 0) << shown;
-        QStringList rest = commands.mid(firstSize + 1);
-        ASSERT_EQ(rest.takeLast(), "QUIT") << shown;
-        ASSERT_EQ(rest.size() % 3, 0) << shown;
-        for (qsizetype i = 0; i < rest.size(); i += 3) {
-            EXPECT_EQ(rest[i], "PASV") << shown;
-            EXPECT_TRUE(rest[i + 1].startsWith("STOR f")) << shown;
-            EXPECT_EQ(rest[i + 2], "SIZE " + rest[i + 1].mid(5)) << shown;
+        const qsizetype stors = commands.filter(QRegularExpression("^STOR f")).size();
+        const qsizetype mlsds = commands.count("MLSD");
+        EXPECT_GT(stors, 0) << shown;  // both connections carried files
+        EXPECT_EQ(commands.count("PASV"), stors + mlsds) << shown;
+        EXPECT_LE(commands.count("TYPE I"), 1) << shown;
+        for (const QString& command : commands) {
+            const QString verb = command.section(' ', 0, 0);
+            EXPECT_TRUE(session.contains(verb) || verb == "PASV" || verb == "STOR" || verb == "MLSD") << shown;
         }
+        stored += stors;
+        listings += mlsds;
     }
     EXPECT_EQ(stored, 8);
+    EXPECT_EQ(listings, 1);
 }
 
 TEST_F(TransferEngineTest, UploadsOneFileIntoARemoteFolderUnderItsOwnName)

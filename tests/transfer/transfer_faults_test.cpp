@@ -186,6 +186,14 @@ const FaultRow kFaultRows[] = {
     // A file the second connection could not store counts once and goes again over the first.
     {"StorEndedEarlyOnTheSecondConnectionIsSentOverTheFirst", TFTPJobKind::UploadFolder,
      [](Proxy& p) { p.endDataEarly("STOR", 100 * 1024, 1, 1); }, TransferSettings{1, 0, false, 20}, {}, true, {}},
+    // Without a machine listing the files of the folder are asked for one by one, and every later
+    // file is checked as it is stored: a truncated one is sent again either way.
+    {"TreeWithoutMlsdChecksEachFile", TFTPJobKind::UploadFolder,
+     [](Proxy& p) {
+         p.replyTo("MLSD", "500 Unknown command.", -1);
+         p.endDataEarly("STOR", 100 * 1024, 2);
+     },
+     kSubmission, {}, true, {}},
     {"AbortDuringTreeTransfer", TFTPJobKind::UploadFolder, [](Proxy& p) { p.stallData("STOR", 64 * 1024, -1); },
      kSubmission, {}, false, {"Operation aborted"}, -1, 400, 30},
     {"FailureCountIsPerJobAcrossFiles", TFTPJobKind::UploadFolder, [](Proxy& p) { p.cutData("STOR", 100 * 1024, 3); },
