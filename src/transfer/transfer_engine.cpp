@@ -144,8 +144,9 @@ void TransferEngine::showProgress()
     const StorePool::Counts counts = m_pool->counts();
     m_job.DoneBytes += counts.stored - m_poolStoredSeen;
     m_poolStoredSeen = counts.stored;
-    const bool poolFileShown = m_poolShown != 0 && m_poolShown == counts.latestSerial;
-    m_progress.report(poolFileShown ? counts.latest : m_poolShown != 0 ? 0 : m_shownBytes, m_ownBytes + counts.inFlight);
+    // The bar follows the pool's file once its beginning has been shown (a later one may be under way).
+    if (m_poolShown != 0 && m_poolShown == counts.latestSerial) m_shownBytes = counts.latest;
+    m_progress.report(m_shownBytes, m_ownBytes + counts.inFlight);
 }
 
 void TransferEngine::resetFileBar()
@@ -402,6 +403,7 @@ void TransferEngine::announceFile(const QString& localPath, const QString& name,
 {
     m_job.RemoteFileName = name;
     m_job.FileSize = size;
+    m_shownBytes = 0;
     resetFileBar();
     m_display.setStatus(QStringLiteral("Uploading file \"") + localPath + QStringLiteral("\" (")
         + SizeText(m_job.FileSize) + QLatin1Char(')'));
@@ -415,7 +417,6 @@ void TransferEngine::storeHere(const StorePool::File& file)
         size = LocalFileSize(file.localPath);
         announceFile(file.localPath, file.name, size);
         m_poolShown = 0;
-        m_shownBytes = 0;
         m_ownBytes = 0;
         underRetry([this] { return m_client->setTypeBinary(); }, true);
         stored = m_client->store(file.localPath, file.remoteDir, file.name);
