@@ -1,6 +1,6 @@
 // Downloads a DVD image (a sparse file on the server, 4.7 GB unless told otherwise) through the
-// Download page on loopback, then the same file with the curl command line, alternating for a number
-// of rounds, and prints the throughput of both (median and range), the process's peak memory before
+// Download page on loopback and the same file with the curl command line, for a number of rounds (each
+// side first in every other round, the server's copy read once before each download), and prints the throughput of both (median and range), the process's peak memory before
 // and after the large downloads, how many bytes the program wrote per byte of the image (1.00: the
 // partial file is renamed into place, not copied), and how many download reports the service received.
 //
@@ -107,6 +107,18 @@ double timedCurlDownload(const QString& netrc, const QString& url, const QString
     return seconds;
 }
 
+// Reads the server's copy of the image once, untimed. The image is sparse: whoever reads a part of
+// it first makes the server's kernel fill that part of the page cache with zeroes, which costs the
+// server more than sending it. Without this the side that went first in a round paid for both.
+void warmServerFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    while (file.read(block.data(), block.size()) > 0) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,11 +185,26 @@ int main(int argc, char** argv)
     chooseServerFile(page, kDvd);
     std::vector<double> pageSeconds, curlSeconds;
     qint64 mostWritten = 0;
+    const QString serverImage = service.ftpRoot(account.ftpUser) + relative;
     for (int round = 0; round < rounds; ++round) {
-        qint64 written = 0;
-        pageSeconds.push_back(timedPageDownload(page, localFolder + kDvd, &written));
-        mostWritten = std::max(mostWritten, written);
-        curlSeconds.push_back(timedCurlDownload(netrc.fileName(), url, root + QStringLiteral("curl.iso")));
+        const auto pageSide = [&] {
+            qint64 written = 0;
+            warmServerFile(serverImage);
+            pageSeconds.push_back(timedPageDownload(page, localFolder + kDvd, &written));
+            mostWritten = std::max(mostWritten, written);
+        };
+        const auto curlSide = [&] {
+            warmServerFile(serverImage);
+            curlSeconds.push_back(timedCurlDownload(netrc.fileName(), url, root + QStringLiteral("curl.iso")));
+        };
+        // Each side goes first in every other round.
+        if (round % 2 == 0) {
+            pageSide();
+            curlSide();
+        } else {
+            curlSide();
+            pageSide();
+        }
     }
     const long largeRss = peakRssMiB();
 
