@@ -205,8 +205,7 @@ void StorePool::serve(Lane& lane)
                 m_latest = &lane;
                 m_begun.push_back({file, size, m_counts.latestSerial});
             }
-            if (!m_begunPosted.exchange(true))
-                QMetaObject::invokeMethod(m_context.get(), [this] { deliverBegun(); }, Qt::QueuedConnection);
+            postCounted();
             confirmed = m_confirmEach;
             result = confirmed ? lane.connection.store(file.localPath, file.remoteDir, file.name)
                                : lane.connection.storeUnconfirmed(file.localPath, file.remoteDir, file.name);
@@ -249,6 +248,7 @@ void StorePool::postCounted()
         m_context.get(),
         [this] {
             m_countedPosted = false;
+            deliverBegun();
             if (m_onCounted) m_onCounted();
         },
         Qt::QueuedConnection);
@@ -256,7 +256,6 @@ void StorePool::postCounted()
 
 void StorePool::deliverBegun()
 {
-    m_begunPosted = false;
     for (;;) {
         Begun begun;
         {

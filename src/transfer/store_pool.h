@@ -66,8 +66,8 @@ public:
     StorePool(const StorePool&) = delete;
     StorePool& operator=(const StorePool&) = delete;
 
-    // Called on the creating thread: `begun` once for every file a connection begins, in order;
-    // `counted` when the counts have changed, at most once every kNoteEveryMs.
+    // Called on the creating thread, at most once every kNoteEveryMs and at each drain: `begun` once
+    // for every file a connection has begun since, in order, then `counted` with the counts as they are.
     void setHandlers(std::function<void(const Begun&)> begun, std::function<void()> counted);
 
     void add(const File& file);
@@ -97,6 +97,7 @@ private:
 
     void serve(Lane& lane);
     void noteProgress(Lane& lane, qint64 count);
+    // At most one delivery of begun files and counts waits at a time, one every kNoteEveryMs.
     void postCounted();
     void deliverBegun();
 
@@ -117,7 +118,6 @@ private:
     bool m_stop = false;
     bool m_aborted = false;
     std::atomic<bool> m_confirmEach{false};
-    std::atomic<bool> m_begunPosted{false};
     std::atomic<bool> m_countedPosted{false};
     std::atomic<qint64> m_lastCountedMs{0};
 };
