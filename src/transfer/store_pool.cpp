@@ -40,9 +40,9 @@ struct StorePool::Lane {
 
 StorePool::StorePool(FtpConnection& own, std::vector<std::unique_ptr<FtpConnection>> extra, const FtpEndpoint& endpoint,
                      int stepTimeoutSeconds, std::shared_ptr<ProtocolLog> protocolLog)
-    : m_own(own), m_extra(std::move(extra))
+    : m_extra(std::move(extra))
 {
-    m_lanes.push_back(std::make_unique<Lane>(m_own, true));
+    m_lanes.push_back(std::make_unique<Lane>(own, true));
     for (const std::unique_ptr<FtpConnection>& connection : m_extra) {
         connection->setEndpoint(endpoint);
         connection->setPassive(true);
@@ -195,7 +195,7 @@ void StorePool::serve(Lane& lane)
         }
         const qint64 size = readableFileSize(file.localPath);
         FtpResult result = FtpResult::failure(
-            FtpFailure::LocalFile, QStringLiteral("File \"") + file.localPath + QStringLiteral("\" can not be accessed!"));
+            FtpFailure::LocalFile, inaccessibleFileMessage(file.localPath));
         bool confirmed = true;
         if (size >= 0) {
             {

@@ -2,6 +2,7 @@
 
 #include "ftp_connection.h"
 #include "ftp_result.h"
+#include "progress_relay.h"
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,12 @@ namespace vl {
 // thread between its steps. The job's own connection is one of them while the pool lives; the others
 // log in with their first file. A connection that fails a file takes no more files and reports the
 // failure; retries, messages and counts stay the engine's (see drain()).
+// The message of a local file that cannot be opened for reading (or is a folder).
+inline QString inaccessibleFileMessage(const QString& path)
+{
+    return QStringLiteral("File \"") + path + QStringLiteral("\" can not be accessed!");
+}
+
 class StorePool final {
 public:
     struct File {
@@ -90,7 +97,8 @@ public:
     // Ends the sessions of the pool's own extra connections (QUIT); only after drain().
     void quitExtra();
 
-    static constexpr qint64 kNoteEveryMs = 20;
+    // As often as a single call's progress reaches the window.
+    static constexpr qint64 kNoteEveryMs = ProgressRelay::kPostEveryMs;
 
 private:
     struct Lane;
@@ -101,7 +109,6 @@ private:
     void postCounted();
     void deliverBegun();
 
-    FtpConnection& m_own;
     std::vector<std::unique_ptr<FtpConnection>> m_extra;
     std::vector<std::unique_ptr<Lane>> m_lanes;
     std::function<void(const Begun&)> m_onBegun;

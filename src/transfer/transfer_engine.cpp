@@ -297,7 +297,7 @@ qint64 TransferEngine::LocalFileSize(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
-        fail(QStringLiteral("File \"") + path + QStringLiteral("\" can not be accessed!"));
+        fail(inaccessibleFileMessage(path));
     return file.size();
 }
 
