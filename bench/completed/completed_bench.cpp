@@ -3,8 +3,10 @@
 // side first in every other round, the server's copy read once before each download), and prints the throughput of both (median and range), the process's peak memory before
 // and after the large downloads, how many bytes the program wrote per byte of the image (1.00: the
 // partial file is renamed into place, not copied), and how many download reports the service received.
+// The service's data folder goes to /dev/shm where there is one (see main), or to --service-folder.
 //
-//   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N]   (defaults: 4700000000, 5)
+//   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N] [--service-folder DIR]
+//   (defaults: 4700000000, 5, /dev/shm)
 
 #include "support/completed_project.h"
 #include "support/refservice_fixture.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -126,13 +129,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     qint64 bytes = 4'700'000'000;
     int rounds = 5;
+    // The service stands in for a remote machine: its database and FTP space do not share the disk
+    // the downloads go to. On the same disk every commit of its database would wait for the kernel
+    // to write back the gigabytes just downloaded (seconds, charged to the page's download report).
+    QString serviceFolder = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QString();
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--bytes")) bytes = args[i + 1].toLongLong();
         if (args[i] == QLatin1String("--rounds")) rounds = std::max(1, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--service-folder")) serviceFolder = args[i + 1];
     }
 
-    test::RefServiceFixture service;
+    test::RefServiceFixture service(serviceFolder);
     const test::RefAccount account = test::sampleAccount(QStringLiteral("bench"));
     QTemporaryDir temp;
     const QString root = temp.path() + QLatin1Char('/');
@@ -209,8 +217,8 @@ int main(int argc, char** argv)
     const long largeRss = peakRssMiB();
 
     const double megabytes = bytes / (1024.0 * 1024.0);
-    std::printf("loopback, reference service FTP space, %lld-byte DVD image (%.0f MiB), %d rounds alternating\n",
-                bytes, megabytes, rounds);
+    std::printf("loopback, reference service FTP space in %s, %lld-byte DVD image (%.0f MiB), %d rounds alternating\n",
+                qPrintable(service.dataDir()), bytes, megabytes, rounds);
     report("Download page", megabytes, pageSeconds);
     report("curl", megabytes, curlSeconds);
     std::printf("ratio of medians (page / curl): %.2f\n", median(curlSeconds) / median(pageSeconds));

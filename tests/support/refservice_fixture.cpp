@@ -80,7 +80,8 @@ RefAccount sampleAccount(const QString& user)
                            QStringLiteral("third@") + user + QStringLiteral(".test")}};
 }
 
-RefServiceFixture::RefServiceFixture()
+RefServiceFixture::RefServiceFixture(const QString& parentFolder)
+    : m_dir(parentFolder.isEmpty() ? QTemporaryDir() : QTemporaryDir(parentFolder + QStringLiteral("/refservice-XXXXXX")))
 {
     if (!m_dir.isValid())
         fail(QStringLiteral("cannot create a temp folder"));

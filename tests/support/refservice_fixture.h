@@ -36,7 +36,9 @@ QString refServiceFtpScript();
 // fails with that text. Tests using it need add_dependencies(<test> vellora-refservice).
 class RefServiceFixture final {
 public:
-    RefServiceFixture();
+    // The data folder goes into `parentFolder` (the system's temp folder when empty): a benchmark
+    // puts it on another file system, as a remote service's disk would be.
+    explicit RefServiceFixture(const QString& parentFolder = {});
     ~RefServiceFixture();
     RefServiceFixture(const RefServiceFixture&) = delete;
     RefServiceFixture& operator=(const RefServiceFixture&) = delete;
