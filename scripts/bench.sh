@@ -15,13 +15,16 @@ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVE
 benchmarks=(vl_transfer_bench vl_imaging_bench vl_completed_bench vl_themes_bench vl_store_bench vl_scanning_bench
             vl_submission_bench vl_growth_bench vl_minimal_tray VelloraAgent VelloraBurn vellora-refservice)
 cmake --build "$build_dir" -j"${VELLORA_JOBS:-2}" --target "${benchmarks[@]}"
-"$here/bench/transfer/ftp_servers.sh" "$build_dir/bin/vl_transfer_bench"  # the tests' server, vsftpd, pure-ftpd
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_store_bench"
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_imaging_bench" "$@"
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_completed_bench"
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_themes_bench"
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_scanning_bench"
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_submission_bench"
-QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_growth_bench"
-"$here/bench/agent/agent_idle.sh" "$build_dir/bin" "$build_dir/bin/vl_minimal_tray" "${AGENT_IDLE_SECONDS:-600}"
-"$here/bench/burn/burn_bench.sh" "$build_dir/bin"
+# Each benchmark starts with nothing of the one before still being written to disk: a run that shares
+# the machine with the kernel writing out gigabytes measures the disk, not the program.
+fresh() { sync; "$@"; }
+fresh "$here/bench/transfer/ftp_servers.sh" "$build_dir/bin/vl_transfer_bench"  # the tests' server, vsftpd, pure-ftpd
+fresh env QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_store_bench"
+fresh env QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_imaging_bench" "$@"
+fresh env QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_completed_bench"
+fresh env QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_themes_bench"
+fresh env QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_scanning_bench"
+fresh env QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_submission_bench"
+fresh env QT_QPA_PLATFORM=offscreen "$build_dir/bin/vl_growth_bench"
+fresh "$here/bench/agent/agent_idle.sh" "$build_dir/bin" "$build_dir/bin/vl_minimal_tray" "${AGENT_IDLE_SECONDS:-600}"
+fresh "$here/bench/burn/burn_bench.sh" "$build_dir/bin"

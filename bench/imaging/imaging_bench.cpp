@@ -142,8 +142,13 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const QStringList photos = ensurePhotos(o);
     const QString photoFolder = QFileInfo(photos.first()).absolutePath() + QLatin1Char('/');
+    // Every side reads the photographs from memory: read once here, so the first run does not pay
+    // alone for reading them from disk (after other work has pushed them out of the page cache).
     qint64 bytes = 0;
-    for (const QString& p : photos) bytes += QFileInfo(p).size();
+    for (const QString& p : photos) {
+        QFile file(p);
+        if (file.open(QIODevice::ReadOnly)) bytes += file.readAll().size();
+    }
     std::printf("  average file size %.2f MB\n\n", double(bytes) / photos.size() / 1e6);
 
     const QString appDir = machine.path() + QStringLiteral("/app/");

@@ -1,14 +1,17 @@
 // Submits a large project (photographs and scans) against the reference service on loopback: the
 // whole Finish (agreement record, mail, upload through the transfer window, three registrations) and
 // its upload alone, side by side with the curl command line uploading the same tree over one
-// connection. Runs both sides several times, alternating, and prints medians with their range.
+// connection. Runs both sides several times, each first in every other round, and prints medians with
+// their range.
 //
 //   QT_QPA_PLATFORM=offscreen vl_submission_bench [--photos N] [--photo-mib N] [--scans N] [--rounds N]
+//                                                 [--protocol-log FILE]
 //   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 3 rounds)
 
 #include "support/refservice_fixture.h"
 
 #include "base/app_context.h"
+#include "base/protocol_log.h"
 #include "gui/unattended_dialogs.h"
 #include "projects/project_folder.h"
 #include "projects/project_state.h"
@@ -25,6 +28,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -153,12 +158,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Sizes sizes;
+    QString protocolLog;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--photos")) sizes.photos = args[i + 1].toInt();
         if (args[i] == QLatin1String("--photo-mib")) sizes.photoMiB = args[i + 1].toLongLong();
         if (args[i] == QLatin1String("--scans")) sizes.scans = args[i + 1].toInt();
         if (args[i] == QLatin1String("--rounds")) sizes.rounds = std::max(1, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--protocol-log")) protocolLog = args[i + 1];
     }
 
     QTemporaryDir temp;
@@ -189,6 +196,8 @@ int main(int argc, char** argv)
     });
     ctx.httpClient = std::make_shared<vl::HttpClient>();
     ctx.newFtpConnection = vl::makeFtpClient;
+    // Every FTP line the engine sends and receives, when asked for.
+    if (!protocolLog.isEmpty()) ctx.protocolLog->open(protocolLog, qint64(1) << 40);
     ctx.settings.ServiceBaseUrl = service.baseUrl();
     ctx.settings.ServiceSiteName = QStringLiteral("Vellora Online");
     ctx.settings.FuneralHomeEmail = QStringLiteral("office@bench.test");
@@ -213,13 +222,28 @@ int main(int argc, char** argv)
                 sizes.rounds);
     std::vector<double> finishes, uploads, curls;
     const QString curlUrl = QStringLiteral("ftp://127.0.0.1:%1/%2/curl/").arg(service.ftpPort()).arg(kFtpDir);
+    // The project's 700 MiB reach the disk before anything is timed: otherwise the first side to run
+    // would share the machine with their writing out.
+    ::sync();
     for (int round = 0; round < sizes.rounds; ++round) {
-        const FinishTimes times = submitOnce(ctx, state, shown);
-        finishes.push_back(times.finish);
-        uploads.push_back(times.upload);
-        QDir(ftpFolder + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();
-        curls.push_back(curlUpload(root, folder, curlUrl));
-        QDir(ftpFolder + QStringLiteral("curl")).removeRecursively();
+        const auto finishSide = [&] {
+            const FinishTimes times = submitOnce(ctx, state, shown);
+            finishes.push_back(times.finish);
+            uploads.push_back(times.upload);
+            QDir(ftpFolder + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();
+        };
+        const auto curlSide = [&] {
+            curls.push_back(curlUpload(root, folder, curlUrl));
+            QDir(ftpFolder + QStringLiteral("curl")).removeRecursively();
+        };
+        // Each side goes first in every other round.
+        if (round % 2 == 0) {
+            finishSide();
+            curlSide();
+        } else {
+            curlSide();
+            finishSide();
+        }
     }
     if (shown.count(QStringLiteral("    Job done!    ")) != sizes.rounds) qFatal("a Finish showed something else");
 
