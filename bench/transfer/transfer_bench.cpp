@@ -34,6 +34,8 @@
 
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -356,6 +358,7 @@ int main(int argc, char** argv)
 
     const QString large = bench.root + QStringLiteral("large.bin");
     writeFile(large, sizeMiB * kMiB, 1);
+    ::sync();  // the file reaches the disk before the runs: the first run would share the machine with its writing out
     bench.makeRemoteFolder(QStringLiteral("/e"));
     bench.makeRemoteFolder(QStringLiteral("/c"));
 
