@@ -8,6 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N] [--service-folder DIR]
 //   (defaults: 4700000000, 5, /dev/shm)
 
+#include "side_by_side.h"
 #include "support/completed_project.h"
 #include "support/refservice_fixture.h"
 
@@ -194,26 +195,17 @@ int main(int argc, char** argv)
     std::vector<double> pageSeconds, curlSeconds;
     qint64 mostWritten = 0;
     const QString serverImage = service.ftpRoot(account.ftpUser) + relative;
-    for (int round = 0; round < rounds; ++round) {
-        const auto pageSide = [&] {
-            qint64 written = 0;
-            warmServerFile(serverImage);
-            pageSeconds.push_back(timedPageDownload(page, localFolder + kDvd, &written));
-            mostWritten = std::max(mostWritten, written);
-        };
-        const auto curlSide = [&] {
-            warmServerFile(serverImage);
-            curlSeconds.push_back(timedCurlDownload(netrc.fileName(), url, root + QStringLiteral("curl.iso")));
-        };
-        // Each side goes first in every other round.
-        if (round % 2 == 0) {
-            pageSide();
-            curlSide();
-        } else {
-            curlSide();
-            pageSide();
-        }
-    }
+    const auto pageSide = [&](int) {
+        qint64 written = 0;
+        warmServerFile(serverImage);
+        pageSeconds.push_back(timedPageDownload(page, localFolder + kDvd, &written));
+        mostWritten = std::max(mostWritten, written);
+    };
+    const auto curlSide = [&](int) {
+        warmServerFile(serverImage);
+        curlSeconds.push_back(timedCurlDownload(netrc.fileName(), url, root + QStringLiteral("curl.iso")));
+    };
+    bench::sideBySide(rounds, pageSide, curlSide);
     const long largeRss = peakRssMiB();
 
     const double megabytes = bytes / (1024.0 * 1024.0);

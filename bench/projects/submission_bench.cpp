@@ -8,6 +8,7 @@
 //                                                 [--protocol-log FILE]
 //   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 3 rounds)
 
+#include "side_by_side.h"
 #include "support/refservice_fixture.h"
 
 #include "base/app_context.h"
@@ -225,26 +226,17 @@ int main(int argc, char** argv)
     // The project's 700 MiB reach the disk before anything is timed: otherwise the first side to run
     // would share the machine with their writing out.
     ::sync();
-    for (int round = 0; round < sizes.rounds; ++round) {
-        const auto finishSide = [&] {
-            const FinishTimes times = submitOnce(ctx, state, shown);
-            finishes.push_back(times.finish);
-            uploads.push_back(times.upload);
-            QDir(ftpFolder + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();
-        };
-        const auto curlSide = [&] {
-            curls.push_back(curlUpload(root, folder, curlUrl));
-            QDir(ftpFolder + QStringLiteral("curl")).removeRecursively();
-        };
-        // Each side goes first in every other round.
-        if (round % 2 == 0) {
-            finishSide();
-            curlSide();
-        } else {
-            curlSide();
-            finishSide();
-        }
-    }
+    const auto finishSide = [&](int) {
+        const FinishTimes times = submitOnce(ctx, state, shown);
+        finishes.push_back(times.finish);
+        uploads.push_back(times.upload);
+        QDir(ftpFolder + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();
+    };
+    const auto curlSide = [&](int) {
+        curls.push_back(curlUpload(root, folder, curlUrl));
+        QDir(ftpFolder + QStringLiteral("curl")).removeRecursively();
+    };
+    vl::bench::sideBySide(sizes.rounds, finishSide, curlSide);
     if (shown.count(QStringLiteral("    Job done!    ")) != sizes.rounds) qFatal("a Finish showed something else");
 
     const Spread finish = spreadOf(finishes), upload = spreadOf(uploads), curl = spreadOf(curls);

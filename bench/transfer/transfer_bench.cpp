@@ -17,6 +17,8 @@
 // steps to the error output. Folder uploads go over --tree-connections connections (the program's
 // own number by default). Defaults: 1024 MiB, 1000 files, 5 runs.
 
+#include "side_by_side.h"
+
 #include "base/protocol_log.h"
 #include "transfer/ftp_client.h"
 #include "transfer/transfer_display.h"
@@ -232,15 +234,8 @@ struct Series {
 void alternate(int runs, Series& engine, Series& curl, const std::function<double(int)>& engineRun,
                const std::function<double(int)>& curlRun)
 {
-    for (int r = 0; r < runs; ++r) {
-        if (r % 2 == 0) {
-            engine.seconds.push_back(engineRun(r));
-            curl.seconds.push_back(curlRun(r));
-        } else {
-            curl.seconds.push_back(curlRun(r));
-            engine.seconds.push_back(engineRun(r));
-        }
-    }
+    vl::bench::sideBySide(runs, [&](int run) { engine.seconds.push_back(engineRun(run)); },
+                          [&](int run) { curl.seconds.push_back(curlRun(run)); });
 }
 
 // A rate over the runs: the median, then the range from the slowest to the fastest run.
