@@ -8,6 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N] [--service-folder DIR]
 //   (defaults: 4700000000, 5, /dev/shm)
 
+#include "server_disk.h"
 #include "side_by_side.h"
 #include "support/completed_project.h"
 #include "support/refservice_fixture.h"
@@ -130,15 +131,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     qint64 bytes = 4'700'000'000;
     int rounds = 5;
-    // The service stands in for a remote machine: its database and FTP space do not share the disk
-    // the downloads go to. On the same disk every commit of its database would wait for the kernel
-    // to write back the gigabytes just downloaded (seconds, charged to the page's download report).
-    QString serviceFolder = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QString();
     const QStringList args = app.arguments();
+    // The service stands in for a remote machine (its database's commits would otherwise wait seconds
+    // for the kernel to write back the image just downloaded).
+    const QString serviceFolder = bench::serverFolder(args);
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--bytes")) bytes = args[i + 1].toLongLong();
         if (args[i] == QLatin1String("--rounds")) rounds = std::max(1, args[i + 1].toInt());
-        if (args[i] == QLatin1String("--service-folder")) serviceFolder = args[i + 1];
     }
 
     test::RefServiceFixture service(serviceFolder);

@@ -5,9 +5,10 @@
 // their range.
 //
 //   QT_QPA_PLATFORM=offscreen vl_submission_bench [--photos N] [--photo-mib N] [--scans N] [--rounds N]
-//                                                 [--protocol-log FILE]
-//   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 3 rounds)
+//                                                 [--protocol-log FILE] [--service-folder DIR]
+//   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 3 rounds, the service's data in /dev/shm)
 
+#include "server_disk.h"
 #include "side_by_side.h"
 #include "support/refservice_fixture.h"
 
@@ -173,7 +174,7 @@ int main(int argc, char** argv)
     const QString root = temp.path() + QLatin1Char('/');
     qputenv("VELLORA_CONFIG_HOME", (root + QStringLiteral("config")).toUtf8());
     qputenv("VELLORA_RUNTIME_DIR", (root + QStringLiteral("runtime")).toUtf8());
-    vl::test::RefServiceFixture service;
+    vl::test::RefServiceFixture service(vl::bench::serverFolder(args));
     const qint64 uid = service.addAccount(
         {kUser, kPassword, kFtpUser, kFtpPassword, kFtpDir, {}, {}, {}, {QStringLiteral("staff@maker.test")}});
     const QString ftpFolder = service.ftpRoot(kFtpUser) + kFtpDir + QLatin1Char('/');

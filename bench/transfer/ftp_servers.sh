@@ -20,7 +20,9 @@ vsftpd=$tools/usr/sbin/vsftpd
 pureftpd=$tools/usr/sbin/pure-ftpd
 purepw=$tools/usr/bin/pure-pw
 
-work=$(mktemp -d)
+# The servers keep their files in memory where there is /dev/shm: a real server is another machine,
+# whose disk is not the one the clients read and write. The benchmark deletes each run's tree there.
+if [ -d /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
 chmod 755 "$work"
 pids=()
 cleanup() {
@@ -93,7 +95,7 @@ EOF
   wait_for_port "$port"
   printf 'machine 127.0.0.1 login anonymous password bench@\n' >"$work/vsftpd.netrc"
   chmod 600 "$work/vsftpd.netrc"
-  "$bench" "$@" --server "127.0.0.1:$port" --netrc "$work/vsftpd.netrc" --remote-root "$work/vsftpd/root" --label "vsftpd $("$vsftpd" -v 0>&- 2>&1 | head -1 | awk '{print $NF}')"
+  "$bench" "$@" --server "127.0.0.1:$port" --netrc "$work/vsftpd.netrc" --remote-root "$work/vsftpd/root" --server-files "$work/vsftpd/root" --label "vsftpd $("$vsftpd" -v 0>&- 2>&1 | head -1 | awk '{print $NF}')"
 else
   echo "vsftpd not found in $tools: run scripts/setup.sh --bench" >&2
 fi
@@ -121,7 +123,7 @@ elif [ -x "$pureftpd" ] && [ "$(id -u)" -eq 0 ]; then
   wait_for_port "$port"
   printf 'machine 127.0.0.1 login bench password %s\n' "$password" >"$work/pureftpd.netrc"
   chmod 600 "$work/pureftpd.netrc"
-  "$bench" "$@" --server "127.0.0.1:$port" --netrc "$work/pureftpd.netrc" --label "pure-ftpd"
+  "$bench" "$@" --server "127.0.0.1:$port" --netrc "$work/pureftpd.netrc" --server-files "$work/pureftpd/root" --label "pure-ftpd"
 elif [ -x "$pureftpd" ]; then
   echo "pure-ftpd skipped: its logins switch accounts, which takes root" >&2
 else

@@ -6,17 +6,23 @@
 //
 //   vl_transfer_bench [--size-mib N] [--files N] [--runs N] [--no-submission-tree]
 //                     [--server HOST:PORT --netrc FILE [--label NAME] [--remote-root FOLDER]]
-//                     [--protocol-log FILE] [--tree-connections N]
+//                     [--protocol-log FILE] [--tree-connections N] [--server-files FOLDER]
+//                     [--service-folder DIR]
 //
-// Without --server the tests' own FTP server is started on loopback. With it, the benchmark works in
-// the account the netrc file names for HOST (login and password, as curl reads them) under the
-// server's root: it makes its folders there and leaves its files behind. The engine names remote
-// folders from the server's root; a server that does not show the account its own folder as "/"
-// needs that folder's absolute path as --remote-root (curl's paths are relative to the login folder).
+// Without --server the tests' own FTP server is started on loopback, its files in /dev/shm (or
+// --service-folder): a real server is another machine, whose disk is not the one our side reads and
+// writes. With it, the benchmark works in the account the netrc file names for HOST (login and
+// password, as curl reads them) under the server's root: it makes its folders there and leaves its
+// files behind, unless --server-files names the account's folder on this machine: then each run's
+// tree is deleted there after the run, so that a server on memory holds one run's files at a time.
+// The engine names remote folders from the server's root; a server that does not show the account
+// its own folder as "/" needs that folder's absolute path as --remote-root (curl's paths are relative
+// to the login folder).
 // The engine's FTP commands and replies go to the protocol log when one is named, and its failed
 // steps to the error output. Folder uploads go over --tree-connections connections (the program's
 // own number by default). Defaults: 1024 MiB, 1000 files, 5 runs.
 
+#include "server_disk.h"
 #include "side_by_side.h"
 
 #include "base/protocol_log.h"
@@ -41,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -135,6 +142,7 @@ struct Bench {
     QString password;
     QString netrc;
     QString remoteRoot;  // the account's folder as the server names it from its root; empty: "/"
+    QString serverFiles;  // the account's folder on this machine, when the server runs here; or empty
     PrintingDialogs dialogs;
     vl::SystemClock clock;
     vl::TransferSettings settings{5, 5, true, 3000};
@@ -207,6 +215,14 @@ struct Bench {
             args << QStringLiteral("-T") << relative << url(remoteFolder + QLatin1Char('/') + relative);
         }
         return curl(args, localTree);
+    }
+
+    // Deletes a run's remote tree (a folder from the account's folder) where the server keeps it, after
+    // the run that took `seconds`; not timed.
+    double removedAfter(const QString& folder, double seconds) const
+    {
+        if (!serverFiles.isEmpty()) QDir(serverFiles + QLatin1Char('/') + folder).removeRecursively();
+        return seconds;
     }
 
     QString url(const QString& path) const
@@ -292,6 +308,7 @@ int main(int argc, char** argv)
     int runs = 5;
     bool submissionTree = true;
     int treeConnections = vl::kTreeConnections;
+    Bench bench;
     QString server;
     QString netrc;
     QString remoteRoot;
@@ -310,20 +327,24 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--protocol-log")) protocolLog = next;
         if (args[i] == QLatin1String("--no-submission-tree")) submissionTree = false;
         if (args[i] == QLatin1String("--tree-connections")) treeConnections = std::max(1, next.toInt());
+        if (args[i] == QLatin1String("--server-files")) bench.serverFiles = next;
     }
 
     QTemporaryDir temp;
-    Bench bench;
     bench.env.treeConnections = treeConnections;
     bench.root = temp.path() + QLatin1Char('/');
     bench.remoteRoot = remoteRoot.endsWith(QLatin1Char('/')) ? remoteRoot.chopped(1) : remoteRoot;
     if (!protocolLog.isEmpty()) bench.env.protocolLog->open(protocolLog, qint64(1) << 40);
+    std::optional<QTemporaryDir> serverTemp;  // the tests' server's files, when it runs
     LocalServer local;
     if (server.isEmpty()) {
         bench.user = QStringLiteral("bench");
         bench.password = QStringLiteral("bench-pass");
-        const QString ftpRoot = bench.root + QStringLiteral("ftp");
-        QDir().mkpath(ftpRoot);
+        const QString serverFolder = vl::bench::serverFolder(args);
+        serverTemp.emplace(serverFolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/ftp-XXXXXX")
+                                                  : serverFolder + QStringLiteral("/ftp-XXXXXX"));
+        const QString ftpRoot = serverTemp->path();
+        bench.serverFiles = ftpRoot;
         QFile accounts(bench.root + QStringLiteral("accounts"));
         accounts.open(QIODevice::WriteOnly);
         accounts.write((bench.user + QLatin1Char('\t') + bench.password + QLatin1Char('\t') + ftpRoot + QLatin1Char('\n')).toUtf8());
@@ -391,14 +412,20 @@ int main(int argc, char** argv)
     const long largeRss = peakRssMiB();
 
     // Each run puts its tree into new remote folders, as a submission's upload does (see the large
-    // file above); the server's folder goes with the run's temporary folders.
+    // file above), deleted after the run where the server's files are known.
     if (submissionTree) {
         const QString tree = bench.root + QStringLiteral("submission/");
         const qint64 bytes = makeSubmissionTree(tree);
         Series engine, curl;
         alternate(runs, engine, curl,
-            [&](int run) { return bench.engine(vl::TFTPJobKind::UploadFolder, tree, QStringLiteral("/submission-engine%1").arg(run)); },
-            [&](int run) { return bench.curlTree(tree, QStringLiteral("submission-curl%1").arg(run)); });
+            [&](int run) {
+                const QString folder = QStringLiteral("submission-engine%1").arg(run);
+                return bench.removedAfter(folder, bench.engine(vl::TFTPJobKind::UploadFolder, tree, QLatin1Char('/') + folder));
+            },
+            [&](int run) {
+                const QString folder = QStringLiteral("submission-curl%1").arg(run);
+                return bench.removedAfter(folder, bench.curlTree(tree, folder));
+            });
         report(qPrintable(QStringLiteral("upload tree, 303 files/%1 MiB").arg(bytes / kMiB)), bytes / double(kMiB), "MiB/s",
             engine, curl);
         QDir(tree).removeRecursively();
