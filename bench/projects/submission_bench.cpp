@@ -6,7 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen vl_submission_bench [--photos N] [--photo-mib N] [--scans N] [--rounds N]
 //                                                 [--protocol-log FILE] [--service-folder DIR]
-//   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 3 rounds, the service's data in /dev/shm)
+//   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 7 rounds, the service's data in /dev/shm)
 
 #include "server_disk.h"
 #include "side_by_side.h"
@@ -61,7 +61,7 @@ struct Sizes {
     int photos = 200;
     qint64 photoMiB = 3;
     int scans = 100;
-    int rounds = 3;
+    int rounds = 7;
 };
 
 // The project folder: photographs in Attached_Photos, scans in Scanned_Photos, the requests file and
