@@ -3,7 +3,7 @@
 // side first in every other round, the server's copy read once before each download), and prints the throughput of both (median and range), the process's peak memory before
 // and after the large downloads, how many bytes the program wrote per byte of the image (1.00: the
 // partial file is renamed into place, not copied), and how many download reports the service received.
-// The service's data folder goes to /dev/shm where there is one (see main), or to --service-folder.
+// The service's data folder goes to /dev/shm where there is one, or to --service-folder.
 //
 //   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N] [--service-folder DIR]
 //   (defaults: 4700000000, 5, /dev/shm)
@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>

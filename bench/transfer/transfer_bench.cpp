@@ -340,9 +340,7 @@ int main(int argc, char** argv)
     if (server.isEmpty()) {
         bench.user = QStringLiteral("bench");
         bench.password = QStringLiteral("bench-pass");
-        const QString serverFolder = vl::bench::serverFolder(args);
-        serverTemp.emplace(serverFolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/ftp-XXXXXX")
-                                                  : serverFolder + QStringLiteral("/ftp-XXXXXX"));
+        serverTemp.emplace(vl::bench::serverFolder(args) + QStringLiteral("/ftp-XXXXXX"));
         const QString ftpRoot = serverTemp->path();
         bench.serverFiles = ftpRoot;
         QFile accounts(bench.root + QStringLiteral("accounts"));

@@ -18,17 +18,18 @@
 
 namespace vl {
 
+// The message of a local file that cannot be opened for reading (or is a folder).
+inline QString inaccessibleFileMessage(const QString& path)
+{
+    return QStringLiteral("File \"") + path + QStringLiteral("\" can not be accessed!");
+}
+
 // Stores the files of a folder upload over several connections side by side. A small file costs a
 // few round trips and almost no transfer, so connections that each take the next file of a shared
 // queue on a thread of their own overlap those round trips, and no file waits for the window's
 // thread between its steps. The job's own connection is one of them while the pool lives; the others
 // log in with their first file. A connection that fails a file takes no more files and reports the
 // failure; retries, messages and counts stay the engine's (see drain()).
-// The message of a local file that cannot be opened for reading (or is a folder).
-inline QString inaccessibleFileMessage(const QString& path)
-{
-    return QStringLiteral("File \"") + path + QStringLiteral("\" can not be accessed!");
-}
 
 class StorePool final {
 public:
