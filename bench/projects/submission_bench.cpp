@@ -5,7 +5,7 @@
 // their range.
 //
 //   QT_QPA_PLATFORM=offscreen vl_submission_bench [--photos N] [--photo-mib N] [--scans N] [--rounds N]
-//                                                 [--protocol-log FILE] [--service-folder DIR]
+//                                                 [--protocol-log FILE] [--service-folder DIR] [--side-by-side-only]
 //   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 7 rounds, the service's data in /dev/shm)
 
 #include "server_disk.h"
@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -93,7 +94,8 @@ struct FinishTimes {
 };
 
 // `shown` holds what the dialogs were told so far.
-FinishTimes submitOnce(vl::AppContext& ctx, vl::ProjectState& state, const QStringList& shown)
+FinishTimes submitOnce(vl::AppContext& ctx, vl::ProjectState& state, const QStringList& shown,
+                       const vl::DataTurnRules& turns)
 {
     state.CurrentProjectId = 0;  // every round registers its project, as a first Finish does
     vl::ProjectSubmission submission(ctx, state);
@@ -106,6 +108,7 @@ FinishTimes submitOnce(vl::AppContext& ctx, vl::ProjectState& state, const QStri
     window.uploadFolder = [&](const QString& local, const QString& remote, const QString& host, const QString& user,
                               const QString& password) {
         vl::TransferEnvironment env = vl::transferEnvironment(ctx);
+        env.dataTurn = turns;
         QElapsedTimer timer;
         timer.start();
         const bool ok = vl::FTPJob_UploadFolder(env, local, remote, host, user, password);
@@ -169,6 +172,9 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--rounds")) sizes.rounds = std::max(1, args[i + 1].toInt());
         if (args[i] == QLatin1String("--protocol-log")) protocolLog = args[i + 1];
     }
+    // The upload as it was before its connections learnt to take turns: side by side throughout.
+    vl::DataTurnRules turns;
+    if (args.contains(QLatin1String("--side-by-side-only"))) turns.trialBytes = std::numeric_limits<qint64>::max();
 
     QTemporaryDir temp;
     const QString root = temp.path() + QLatin1Char('/');
@@ -228,7 +234,7 @@ int main(int argc, char** argv)
     // would share the machine with their writing out.
     ::sync();
     const auto finishSide = [&](int) {
-        const FinishTimes times = submitOnce(ctx, state, shown);
+        const FinishTimes times = submitOnce(ctx, state, shown, turns);
         finishes.push_back(times.finish);
         uploads.push_back(times.upload);
         QDir(ftpFolder + QStringLiteral("Anna_Lind_2026_2_20")).removeRecursively();

@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -414,11 +415,25 @@ int main(int argc, char** argv)
     if (submissionTree) {
         const QString tree = bench.root + QStringLiteral("submission/");
         const qint64 bytes = makeSubmissionTree(tree);
-        Series engine, curl;
+        // The engine also runs as it did before its connections learnt to take turns (side by side
+        // throughout), next to its own run and in turns with it going first.
+        Series engine, sideBySideOnly, curl;
+        const vl::DataTurnRules turns = bench.env.dataTurn;
+        vl::DataTurnRules sideBySide = turns;
+        sideBySide.trialBytes = std::numeric_limits<qint64>::max();
+        const auto engineTree = [&](const QString& folder, const vl::DataTurnRules& rules) {
+            bench.env.dataTurn = rules;
+            return bench.removedAfter(folder, bench.engine(vl::TFTPJobKind::UploadFolder, tree, QLatin1Char('/') + folder));
+        };
         alternate(runs, engine, curl,
             [&](int run) {
                 const QString folder = QStringLiteral("submission-engine%1").arg(run);
-                return bench.removedAfter(folder, bench.engine(vl::TFTPJobKind::UploadFolder, tree, QLatin1Char('/') + folder));
+                const QString other = QStringLiteral("submission-sides%1").arg(run);
+                if (run % 2) sideBySideOnly.seconds.push_back(engineTree(other, sideBySide));
+                const double seconds = engineTree(folder, turns);
+                if (run % 2 == 0) sideBySideOnly.seconds.push_back(engineTree(other, sideBySide));
+                bench.env.dataTurn = turns;
+                return seconds;
             },
             [&](int run) {
                 const QString folder = QStringLiteral("submission-curl%1").arg(run);
@@ -426,6 +441,7 @@ int main(int argc, char** argv)
             });
         report(qPrintable(QStringLiteral("upload tree, 303 files/%1 MiB").arg(bytes / kMiB)), bytes / double(kMiB), "MiB/s",
             engine, curl);
+        report("  the same, side by side only", bytes / double(kMiB), "MiB/s", sideBySideOnly, curl);
         QDir(tree).removeRecursively();
     }
     const QString tree = bench.root + QStringLiteral("small/");

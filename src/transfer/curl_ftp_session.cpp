@@ -1,6 +1,7 @@
 #include "curl_ftp_session.h"
 
 #include "base/protocol_log.h"
+#include "data_turn.h"
 #include "platform/blocking_call.h"
 #include "platform/clock.h"
 #include "platform/curl_init.h"
@@ -73,13 +74,6 @@ size_t writeToSink(char* data, size_t size, size_t count, void* request)
     return receive(data, static_cast<qsizetype>(size * count)) ? size * count : 0;
 }
 
-size_t readFromFile(char* data, size_t size, size_t count, void* file)
-{
-    const size_t got = std::fread(data, size, count, static_cast<std::FILE*>(file));
-    if (got == 0 && std::ferror(static_cast<std::FILE*>(file))) return CURL_READFUNC_ABORT;
-    return got;
-}
-
 size_t collectReply(char* data, size_t size, size_t count, void* replies)
 {
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
@@ -147,16 +141,57 @@ struct CurlFtpSession::Transfer {
     // Touched by the worker thread's callbacks.
     std::atomic<qint64> lastActivityMs{0};
     qint64 lastTransferred = -1;
+    qint64 uploaded = 0;
+    bool holdsTurn = false;
+    bool hadTurn = false;
+    bool turnEnded = false;
 
     explicit Transfer(FtpRequest& r) : request(r) {}
     ~Transfer()
     {
+        endTurn(false);
         if (quoteList) curl_slist_free_all(quoteList);
         if (postQuoteList) curl_slist_free_all(postQuoteList);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
+
+    void giveTurnBack();
+    // The turn's last word on the file: `stored` when the server took all of it.
+    void endTurn(bool stored);
 };
+
+// An upload's data: its first bytes wait for the connection's turn, and its end gives the turn back.
+size_t CurlFtpSession::readUpload(char* data, size_t size, size_t count, void* p)
+{
+    auto* transfer = static_cast<CurlFtpSession::Transfer*>(p);
+    FtpRequest& request = transfer->request;
+    if (request.dataTurn && !transfer->hadTurn) {
+        request.dataTurn->take();
+        transfer->holdsTurn = transfer->hadTurn = true;
+        transfer->lastActivityMs = steadyMs();  // waiting for the turn is not a server that stalls
+    }
+    const size_t got = std::fread(data, size, count, request.upload);
+    if (got == 0 && std::ferror(request.upload)) return CURL_READFUNC_ABORT;
+    transfer->uploaded += qint64(got);
+    if (got == 0) transfer->giveTurnBack();
+    return got;
+}
+
+void CurlFtpSession::Transfer::giveTurnBack()
+{
+    if (!holdsTurn) return;
+    holdsTurn = false;
+    request.dataTurn->give();
+}
+
+void CurlFtpSession::Transfer::endTurn(bool stored)
+{
+    if (!hadTurn || turnEnded) return;
+    turnEnded = true;
+    giveTurnBack();
+    request.dataTurn->finished(stored ? uploaded : 0);
+}
 
 CurlFtpSession::CurlFtpSession() : m_handles(std::make_unique<Handles>()) {}
 
@@ -204,8 +239,8 @@ void CurlFtpSession::configure(Transfer& transfer)
     }
     if (request.upload) {
         curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy, CURLOPT_READFUNCTION, readFromFile);
-        curl_easy_setopt(easy, CURLOPT_READDATA, request.upload);
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, readUpload);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.uploadSize));
     }
     if (request.resumeFrom > 0) curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(request.resumeFrom));
@@ -349,6 +384,7 @@ FtpResult CurlFtpSession::perform(FtpRequest& request)
 
     m_progress.end();
     const FtpResult result = outcome(transfer);
+    transfer.endTurn(result.ok);
     if (!result.ok) logNote(QStringLiteral("failed (%1): %2").arg(ftpFailureName(result.kind), result.text));
     return result;
 }

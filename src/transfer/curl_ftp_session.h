@@ -15,6 +15,7 @@
 
 namespace vl {
 
+class DataTurn;
 class ProtocolLog;
 
 // One request to libcurl: its URL names the folder (and file), the fields say what to do there.
@@ -29,6 +30,7 @@ struct FtpRequest {
     QByteArrayList postQuote;   // raw commands after the transfer, on the control connection
     std::FILE* upload = nullptr;
     qint64 uploadSize = -1;
+    DataTurn* dataTurn = nullptr;  // the upload's first bytes wait for a turn there
     // Takes the data of a download or a listing; false stops the transfer (a local failure unless
     // the caller says else).
     std::function<bool(const char* data, qsizetype size)> receive;
@@ -84,6 +86,7 @@ public:
 
 private:
     struct Transfer;
+    static size_t readUpload(char* data, size_t size, size_t count, void* transfer);
     class Handles;
 
     void configure(Transfer& transfer);

@@ -242,6 +242,7 @@ FtpResult FtpClient::storeFile(const QString& localPath, const QString& remoteDi
     std::rewind(file.get());
     request.url = urlFor(remoteDir, remoteName).toUtf8();
     request.upload = file.get();
+    request.dataTurn = m_dataTurn.get();
     // A data connection cut after the client has handed over its last bytes still ends with the
     // server's "226": STOR has no length of its own. SIZE tells a truncated file apart. It rides on
     // the same request, right after the transfer ("*": a server without SIZE is taken at its word).

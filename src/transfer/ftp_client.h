@@ -38,6 +38,7 @@ public:
         m_session.setProgressHandler(std::move(handler));
     }
     void setProtocolLog(std::shared_ptr<ProtocolLog> log) override { m_session.setProtocolLog(std::move(log)); }
+    void setDataTurn(std::shared_ptr<DataTurn> turn) override { m_dataTurn = std::move(turn); }
 
     FtpResult connectAndLogin() override;
     FtpResult changeDir(const QString& remoteDir) override;
@@ -83,6 +84,7 @@ private:
     FtpResult listLines(const QString& remoteDir, const QByteArray& command, QList<QByteArray>& lines);
 
     CurlFtpSession m_session;
+    std::shared_ptr<DataTurn> m_dataTurn;
     int m_maxListedNames = kMaxListedNames;
     QString m_currentDir;
     bool m_loginChecked = false;  // the last request was a login, whose NOOP showed the session open

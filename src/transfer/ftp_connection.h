@@ -11,6 +11,7 @@
 
 namespace vl {
 
+class DataTurn;
 class ProtocolLog;
 
 // Where and as whom an FTP session logs in. `host` may carry a ":port" suffix (default 21).
@@ -42,6 +43,8 @@ public:
     // Delivered on the thread that created the connection, coalesced, at most once per change.
     virtual void setProgressHandler(std::function<void(qint64 count)> handler) = 0;
     virtual void setProtocolLog(std::shared_ptr<ProtocolLog> log) = 0;
+    // The turns a folder upload's connections take at sending file data; none when null.
+    virtual void setDataTurn(std::shared_ptr<DataTurn> turn) { Q_UNUSED(turn); }
 
     virtual FtpResult connectAndLogin() = 0;
     virtual FtpResult changeDir(const QString& remoteDir) = 0;

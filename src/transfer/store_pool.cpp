@@ -39,8 +39,8 @@ struct StorePool::Lane {
 };
 
 StorePool::StorePool(FtpConnection& own, std::vector<std::unique_ptr<FtpConnection>> extra, const FtpEndpoint& endpoint,
-                     int stepTimeoutSeconds, std::shared_ptr<ProtocolLog> protocolLog)
-    : m_extra(std::move(extra))
+                     int stepTimeoutSeconds, std::shared_ptr<ProtocolLog> protocolLog, std::shared_ptr<DataTurn> turn)
+    : m_extra(std::move(extra)), m_turn(std::move(turn))
 {
     m_lanes.push_back(std::make_unique<Lane>(own, true));
     for (const std::unique_ptr<FtpConnection>& connection : m_extra) {
@@ -52,6 +52,7 @@ StorePool::StorePool(FtpConnection& own, std::vector<std::unique_ptr<FtpConnecti
     }
     for (const std::unique_ptr<Lane>& lane : m_lanes) {
         Lane* l = lane.get();
+        l->connection.setDataTurn(m_turn);
         // A call's last count comes on the lane's thread: the handler only stores and posts.
         l->connection.setProgressHandler([this, l](qint64 count) { noteProgress(*l, count); });
         l->thread = std::thread([this, l] { serve(*l); });
@@ -68,7 +69,10 @@ StorePool::~StorePool()
         }
     }
     m_changed.notify_all();
+    if (m_turn) m_turn->cancel();
     for (const std::unique_ptr<Lane>& lane : m_lanes) lane->thread.join();
+    // The job's own connection goes on alone.
+    m_lanes.front()->connection.setDataTurn(nullptr);
 }
 
 void StorePool::setHandlers(std::function<void(const Begun&)> begun, std::function<void()> counted)
@@ -148,6 +152,7 @@ void StorePool::abort()
         }
     }
     m_changed.notify_all();
+    if (m_turn) m_turn->cancel();
 }
 
 bool StorePool::abortRequested() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_turn.h"
 #include "ftp_connection.h"
 #include "ftp_result.h"
 #include "progress_relay.h"
@@ -66,9 +67,10 @@ public:
     };
 
     // `own` is the job's connection, logged in and idle; it is the pool's until the pool ends.
-    // `extra` connections are unconnected and get the endpoint and settings given here.
+    // `extra` connections are unconnected and get the endpoint and settings given here. Every
+    // connection sends its files' data by `turn` while the pool lives.
     StorePool(FtpConnection& own, std::vector<std::unique_ptr<FtpConnection>> extra, const FtpEndpoint& endpoint,
-              int stepTimeoutSeconds, std::shared_ptr<ProtocolLog> protocolLog);
+              int stepTimeoutSeconds, std::shared_ptr<ProtocolLog> protocolLog, std::shared_ptr<DataTurn> turn);
     // Aborts what runs and waits for every thread.
     ~StorePool();
     StorePool(const StorePool&) = delete;
@@ -111,6 +113,7 @@ private:
     void deliverBegun();
 
     std::vector<std::unique_ptr<FtpConnection>> m_extra;
+    std::shared_ptr<DataTurn> m_turn;
     std::vector<std::unique_ptr<Lane>> m_lanes;
     std::function<void(const Begun&)> m_onBegun;
     std::function<void()> m_onCounted;

@@ -2,6 +2,8 @@
 
 #include "size_text.h"
 
+#include "base/protocol_log.h"
+
 #include "platform/vl_error.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,21 @@ QString withoutOneTrailingSeparator(QString path)
 QString withLeadingSlash(const QString& path)
 {
     return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
+// A folder upload's turns; the choice it makes goes to the protocol log, for support.
+std::shared_ptr<DataTurn> newDataTurn(const TransferEnvironment& env)
+{
+    auto turn = std::make_shared<DataTurn>(env.clock, env.dataTurn);
+    turn->setDecidedHandler([log = env.protocolLog](DataTurn::Mode chosen, double sideBySide, double oneAtATime) {
+        if (!log || !log->enabled()) return;
+        log->write(QStringLiteral("FTP"),
+            QStringLiteral("-- files' data %1: %2 MiB/s side by side, %3 MiB/s one at a time")
+                .arg(chosen == DataTurn::Mode::SideBySide ? QStringLiteral("side by side") : QStringLiteral("one at a time"))
+                .arg(sideBySide / (1 << 20), 0, 'f', 1)
+                .arg(oneAtATime / (1 << 20), 0, 'f', 1));
+    });
+    return turn;
 }
 
 } // namespace
@@ -343,7 +360,8 @@ void TransferEngine::uploadFolder()
         std::vector<std::unique_ptr<FtpConnection>> extra;
         for (int i = 1; i < m_env.treeConnections; ++i) extra.push_back(m_env.newConnection());
         m_pool = std::make_unique<StorePool>(*m_client, std::move(extra),
-            FtpEndpoint{m_job.Host, m_job.User, m_job.Password, {}}, m_env.timings.stepTimeoutSeconds, m_env.protocolLog);
+            FtpEndpoint{m_job.Host, m_job.User, m_job.Password, {}}, m_env.timings.stepTimeoutSeconds, m_env.protocolLog,
+            newDataTurn(m_env));
         m_poolStoredSeen = 0;
         m_pool->setHandlers(
             [this](const StorePool::Begun& begun) {

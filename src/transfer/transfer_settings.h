@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_turn.h"
 #include "ftp_connection.h"
 
 #include "base/transfer_values.h"
@@ -39,6 +40,8 @@ struct TransferEnvironment {
     FtpConnectionFactory newConnection;        // the program's kind of FTP connection; required
     // Connections a folder upload stores its files over side by side; 1: the job's own only.
     int treeConnections = kTreeConnections;
+    // How those connections find out whether to send their files' data side by side or in turns.
+    DataTurnRules dataTurn{};
 };
 
 } // namespace vl

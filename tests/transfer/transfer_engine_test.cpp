@@ -109,6 +109,26 @@ TEST_F(TransferEngineTest, EachFileOfATreeCostsPasvAndStorWithOneListingPerFolde
     EXPECT_EQ(listings, 1);
 }
 
+// The connections try sending their files' data side by side and in turns, then keep one way for the
+// rest of the tree: every file arrives whole, and the choice is in the protocol log once.
+TEST_F(TransferEngineTest, ATreeTriesBothWaysOfSendingItsDataAndKeepsOne)
+{
+    const QString local = server.localDir() + "turns/";
+    for (int i = 0; i < 24; ++i) test::writeFile(local + QString("p%1.jpg").arg(i), test::patternBytes(48 * 1024 + i, i));
+    // Trials of two files each, then the choice.
+    harness.env.dataTurn = DataTurnRules{.trialBytes = 64 * 1024, .trialsPerMode = 2};
+    const QString path = server.localDir() + "protocol.log";
+    harness.env.protocolLog = std::make_shared<ProtocolLog>();
+    harness.env.protocolLog->open(path);
+
+    ASSERT_TRUE(harness.run(TFTPJobKind::UploadFolder, local, "/turns", server.host(), server.user(), server.password()));
+    EXPECT_EQ(test::treeDigest(server.serverRoot() + "/turns"), test::treeDigest(local));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(text.count(QRegularExpression(" FTP -- files' data (side by side|one at a time): ")), 1) << text.toStdString();
+}
+
 TEST_F(TransferEngineTest, UploadsOneFileIntoARemoteFolderUnderItsOwnName)
 {
     const QString local = server.localDir() + "report 1.txt";
