@@ -144,6 +144,7 @@ struct Bench {
     QString netrc;
     QString remoteRoot;  // the account's folder as the server names it from its root; empty: "/"
     QString serverFiles;  // the account's folder on this machine, when the server runs here; or empty
+    qint64 serverPid = 0;  // the server's one process, when it is the tests' server
     PrintingDialogs dialogs;
     vl::SystemClock clock;
     vl::TransferSettings settings{5, 5, true, 3000};
@@ -232,9 +233,21 @@ struct Bench {
     }
 };
 
+// CPU seconds a process has used so far; -1 when it cannot be seen.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // After "pid (name) ", the state is the first field; user and system time are the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // Seconds of the runs of one side.
 struct Series {
     std::vector<double> seconds;
+    std::vector<double> serverCpu;  // seconds of the server's CPU per run, where it is ours to see
 
     double median() const
     {
@@ -242,6 +255,12 @@ struct Series {
         std::sort(sorted.begin(), sorted.end());
         const size_t n = sorted.size();
         return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double medianServerCpu() const
+    {
+        std::vector<double> sorted = serverCpu;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? -1 : sorted[sorted.size() / 2];
     }
     double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
     double max() const { return *std::max_element(seconds.begin(), seconds.end()); }
@@ -355,6 +374,7 @@ int main(int argc, char** argv)
         file.write(("machine 127.0.0.1 login " + bench.user + " password " + bench.password + "\n").toUtf8());
         file.close();
         local.start(accounts.fileName());
+        bench.serverPid = local.process.processId();
         bench.host = QStringLiteral("127.0.0.1:%1").arg(local.port);
     } else {
         bench.host = server;
@@ -421,27 +441,40 @@ int main(int argc, char** argv)
         const vl::DataTurnRules turns = bench.env.dataTurn;
         vl::DataTurnRules sideBySide = turns;
         sideBySide.trialBytes = std::numeric_limits<qint64>::max();
-        const auto engineTree = [&](const QString& folder, const vl::DataTurnRules& rules) {
+        // Notes the server's CPU for `series` around `run`, which returns its seconds.
+        const auto withServerCpu = [&](Series& series, const std::function<double()>& run) {
+            const double before = cpuSeconds(bench.serverPid);
+            const double seconds = run();
+            if (before >= 0) series.serverCpu.push_back(cpuSeconds(bench.serverPid) - before);
+            return seconds;
+        };
+        const auto engineTree = [&](Series& series, const QString& folder, const vl::DataTurnRules& rules) {
             bench.env.dataTurn = rules;
-            return bench.removedAfter(folder, bench.engine(vl::TFTPJobKind::UploadFolder, tree, QLatin1Char('/') + folder));
+            return withServerCpu(series, [&] {
+                return bench.removedAfter(folder, bench.engine(vl::TFTPJobKind::UploadFolder, tree, QLatin1Char('/') + folder));
+            });
         };
         alternate(runs, engine, curl,
             [&](int run) {
                 const QString folder = QStringLiteral("submission-engine%1").arg(run);
                 const QString other = QStringLiteral("submission-sides%1").arg(run);
-                if (run % 2) sideBySideOnly.seconds.push_back(engineTree(other, sideBySide));
-                const double seconds = engineTree(folder, turns);
-                if (run % 2 == 0) sideBySideOnly.seconds.push_back(engineTree(other, sideBySide));
+                if (run % 2) sideBySideOnly.seconds.push_back(engineTree(sideBySideOnly, other, sideBySide));
+                const double seconds = engineTree(engine, folder, turns);
+                if (run % 2 == 0) sideBySideOnly.seconds.push_back(engineTree(sideBySideOnly, other, sideBySide));
                 bench.env.dataTurn = turns;
                 return seconds;
             },
             [&](int run) {
                 const QString folder = QStringLiteral("submission-curl%1").arg(run);
-                return bench.removedAfter(folder, bench.curlTree(tree, folder));
+                return withServerCpu(curl, [&] { return bench.removedAfter(folder, bench.curlTree(tree, folder)); });
             });
         report(qPrintable(QStringLiteral("upload tree, 303 files/%1 MiB").arg(bytes / kMiB)), bytes / double(kMiB), "MiB/s",
             engine, curl);
         report("  the same, side by side only", bytes / double(kMiB), "MiB/s", sideBySideOnly, curl);
+        // A server that reads every session on one thread moves the tree at the rate its CPU allows.
+        if (!curl.serverCpu.empty())
+            std::printf("  the server's CPU per run (median): engine %.3f s, side by side only %.3f s, curl %.3f s\n",
+                engine.medianServerCpu(), sideBySideOnly.medianServerCpu(), curl.medianServerCpu());
         QDir(tree).removeRecursively();
     }
     const QString tree = bench.root + QStringLiteral("small/");

@@ -142,9 +142,8 @@ struct CurlFtpSession::Transfer {
     std::atomic<qint64> lastActivityMs{0};
     qint64 lastTransferred = -1;
     qint64 uploaded = 0;
-    bool holdsTurn = false;
+    bool holdsTurn = false;  // took the data turn, and has not ended it
     bool hadTurn = false;
-    bool turnEnded = false;
 
     explicit Transfer(FtpRequest& r) : request(r) {}
     ~Transfer()
@@ -156,12 +155,11 @@ struct CurlFtpSession::Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    void giveTurnBack();
-    // The turn's last word on the file: `stored` when the server took all of it.
+    // After the transfer: `stored` when the server took all of it.
     void endTurn(bool stored);
 };
 
-// An upload's data: its first bytes wait for the connection's turn, and its end gives the turn back.
+// An upload's data: its first bytes wait for the connection's turn.
 size_t CurlFtpSession::readUpload(char* data, size_t size, size_t count, void* p)
 {
     auto* transfer = static_cast<CurlFtpSession::Transfer*>(p);
@@ -174,22 +172,13 @@ size_t CurlFtpSession::readUpload(char* data, size_t size, size_t count, void* p
     const size_t got = std::fread(data, size, count, request.upload);
     if (got == 0 && std::ferror(request.upload)) return CURL_READFUNC_ABORT;
     transfer->uploaded += qint64(got);
-    if (got == 0) transfer->giveTurnBack();
     return got;
-}
-
-void CurlFtpSession::Transfer::giveTurnBack()
-{
-    if (!holdsTurn) return;
-    holdsTurn = false;
-    request.dataTurn->give();
 }
 
 void CurlFtpSession::Transfer::endTurn(bool stored)
 {
-    if (!hadTurn || turnEnded) return;
-    turnEnded = true;
-    giveTurnBack();
+    if (!holdsTurn) return;
+    holdsTurn = false;
     request.dataTurn->finished(stored ? uploaded : 0);
 }
 

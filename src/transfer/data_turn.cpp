@@ -43,7 +43,7 @@ bool DataTurn::mayBeginLocked() const
 {
     if (m_cancelled) return true;
     if (m_ending) return false;
-    return modeLocked() == Mode::SideBySide || m_holders == 0;
+    return modeLocked() == Mode::SideBySide || m_inFlight == 0;
 }
 
 void DataTurn::take()
@@ -51,17 +51,7 @@ void DataTurn::take()
     std::unique_lock lock(m_mutex);
     if (m_trialStartMs < 0) m_trialStartMs = m_clock.ticksMs();
     m_changed.wait_for(lock, std::chrono::milliseconds(m_rules.longestWaitMs), [this] { return mayBeginLocked(); });
-    ++m_holders;
     ++m_inFlight;
-}
-
-void DataTurn::give()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_holders = std::max(0, m_holders - 1);
-    }
-    m_changed.notify_all();
 }
 
 void DataTurn::finished(qint64 bytes)
@@ -72,10 +62,16 @@ void DataTurn::finished(qint64 bytes)
     {
         std::lock_guard lock(m_mutex);
         m_inFlight = std::max(0, m_inFlight - 1);
-        if (m_decided) return;
+        if (m_decided) {
+            m_changed.notify_all();
+            return;
+        }
         m_trialBytes += bytes;
         m_ending = m_ending || m_trialBytes >= m_rules.trialBytes;
-        if (!m_ending || m_inFlight > 0) return;
+        if (!m_ending || m_inFlight > 0) {
+            m_changed.notify_all();  // the next connection's turn
+            return;
+        }
         endTrialLocked(m_clock.ticksMs());
         if (m_decided) {
             announce = m_onDecided;

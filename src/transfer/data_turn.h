@@ -27,8 +27,10 @@ struct DataTurnRules {
 // than for one (it finds each of them part-filled and reads it more often), while a server with a
 // process per session reads two streams faster than one; which kind answers cannot be asked. So an
 // upload tries both in alternating trials of a few megabytes and keeps the faster for the rest of
-// the job. The round trips around each file (PASV, STOR, the final reply) overlap in either case:
-// a connection waits for its turn only with its data connection open and its STOR accepted.
+// the job. The round trips before each file (PASV, STOR) overlap in either case: a connection waits
+// for its turn with its data connection open and its STOR accepted. A turn lasts until the server
+// has confirmed the file: bytes handed to a connection can wait in its buffers for megabytes, and
+// the server would meanwhile read two streams again.
 //
 // A trial times whole files: the files begun in it, from its start until the last of them is
 // stored. Once it has its bytes no further file begins until those are done, so that no file is
@@ -43,9 +45,7 @@ public:
     // Before a file's first bytes go out: waits while another connection sends and the
     // connections take turns, or while a trial ends.
     void take();
-    // After the file's last bytes were handed over: the next connection may send.
-    void give();
-    // The file's transfer has ended, with `bytes` stored (0 when it failed).
+    // The file's transfer has ended, with `bytes` stored (0 when it failed): the next may send.
     void finished(qint64 bytes);
     // No connection waits any more, now or later (the upload is ending).
     void cancel();
@@ -68,7 +68,6 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_holders = 0;   // sending now
     int m_inFlight = 0;  // begun and not finished
     bool m_cancelled = false;
     bool m_decided = false;

@@ -16,7 +16,6 @@ void sendFile(DataTurn& turn, FixedClock& clock, qint64 bytes, qint64 ms)
 {
     turn.take();
     clock.advanceMs(ms);
-    turn.give();
     turn.finished(bytes);
 }
 
@@ -100,13 +99,11 @@ TEST(DataTurn, AFileBeginsInTheNextTrialOnlyWhenTheTrialsFilesAreDone)
     warmUp(turn, clock);
     turn.take();
     turn.take();  // side by side: nobody waits
-    turn.give();
     clock.advanceMs(10);
     turn.finished(100);
     EXPECT_EQ(turn.mode(), Mode::SideBySide);  // its other file is still under way
     expectWaitsFor([&] { turn.take(); }, [&] {
         clock.advanceMs(10);
-        turn.give();
         turn.finished(50);
     });
     EXPECT_EQ(turn.mode(), Mode::OneAtATime);
@@ -122,8 +119,8 @@ void decideOneAtATime(DataTurn& turn, FixedClock& clock)
     ASSERT_EQ(turn.mode(), Mode::OneAtATime);
 }
 
-// Taking turns, a connection waits for the one that sends, for the longest wait at most, and not at
-// all once the upload is ending.
+// Taking turns, a connection waits until the file under way is done, for the longest wait at most,
+// and not at all once the upload is ending.
 TEST(DataTurn, ASecondSenderWaitsForTheFirstBoundedAndCancellable)
 {
     FixedClock clock(QDateTime::currentDateTime());
@@ -131,13 +128,13 @@ TEST(DataTurn, ASecondSenderWaitsForTheFirstBoundedAndCancellable)
         DataTurn turn(clock, DataTurnRules{.trialBytes = 100, .trialsPerMode = 1, .longestWaitMs = 60000});
         decideOneAtATime(turn, clock);
         turn.take();
-        expectWaitsFor([&] { turn.take(); }, [&] { turn.give(); });
+        expectWaitsFor([&] { turn.take(); }, [&] { turn.finished(1); });
     }
     {
         DataTurn turn(clock, DataTurnRules{.trialBytes = 100, .trialsPerMode = 1, .longestWaitMs = 30});
         decideOneAtATime(turn, clock);
         turn.take();
-        turn.take();  // the first never gives: the wait ends at its bound
+        turn.take();  // the first never finishes: the wait ends at its bound
     }
     {
         DataTurn turn(clock, DataTurnRules{.trialBytes = 100, .trialsPerMode = 1, .longestWaitMs = 60000});
