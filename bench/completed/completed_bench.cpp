@@ -3,11 +3,13 @@
 // side first in every other round, the server's copy read once before each download), and prints the throughput of both (median and range), the process's peak memory before
 // and after the large downloads, how many bytes the program wrote per byte of the image (1.00: the
 // partial file is renamed into place, not copied), and how many download reports the service received.
-// The service's data folder goes to /dev/shm where there is one, or to --service-folder.
+// The service's data folder goes to /dev/shm where there is one, or to --service-folder; the service
+// runs on a core of its own unless --shared-cores.
 //
-//   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N] [--service-folder DIR]
+//   QT_QPA_PLATFORM=offscreen vl_completed_bench [--bytes N] [--rounds N] [--service-folder DIR] [--shared-cores]
 //   (defaults: 4700000000, 5, /dev/shm)
 
+#include "server_core.h"
 #include "server_disk.h"
 #include "side_by_side.h"
 #include "support/completed_project.h"
@@ -139,7 +141,10 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--rounds")) rounds = std::max(1, args[i + 1].toInt());
     }
 
+    const bench::ServerCore cores(args);
+    cores.serversFromHere();
     test::RefServiceFixture service(serviceFolder);
+    cores.clientsFromHere();
     const test::RefAccount account = test::sampleAccount(QStringLiteral("bench"));
     QTemporaryDir temp;
     const QString root = temp.path() + QLatin1Char('/');
@@ -207,8 +212,8 @@ int main(int argc, char** argv)
     const long largeRss = peakRssMiB();
 
     const double megabytes = bytes / (1024.0 * 1024.0);
-    std::printf("loopback, reference service FTP space in %s, %lld-byte DVD image (%.0f MiB), %d rounds alternating\n",
-                qPrintable(service.dataDir()), bytes, megabytes, rounds);
+    std::printf("loopback, reference service FTP space in %s, %lld-byte DVD image (%.0f MiB), %d rounds alternating; %s\n",
+                qPrintable(service.dataDir()), bytes, megabytes, rounds, qPrintable(cores.description()));
     report("Download page", megabytes, pageSeconds);
     report("curl", megabytes, curlSeconds);
     std::printf("ratio of medians (page / curl): %.2f\n", median(curlSeconds) / median(pageSeconds));

@@ -6,8 +6,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen vl_submission_bench [--photos N] [--photo-mib N] [--scans N] [--rounds N]
 //                                                 [--protocol-log FILE] [--service-folder DIR] [--side-by-side-only]
-//   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 7 rounds, the service's data in /dev/shm)
+//                                                 [--shared-cores]
+//   (defaults: 200 photographs of 3 MiB, 100 scans of 1 MiB, 7 rounds, the service's data in /dev/shm,
+//   the service on a core of its own)
 
+#include "server_core.h"
 #include "server_disk.h"
 #include "side_by_side.h"
 #include "support/refservice_fixture.h"
@@ -180,7 +183,10 @@ int main(int argc, char** argv)
     const QString root = temp.path() + QLatin1Char('/');
     qputenv("VELLORA_CONFIG_HOME", (root + QStringLiteral("config")).toUtf8());
     qputenv("VELLORA_RUNTIME_DIR", (root + QStringLiteral("runtime")).toUtf8());
+    const vl::bench::ServerCore cores(args);
+    cores.serversFromHere();
     vl::test::RefServiceFixture service(vl::bench::serverFolder(args));
+    cores.clientsFromHere();
     const qint64 uid = service.addAccount(
         {kUser, kPassword, kFtpUser, kFtpPassword, kFtpDir, {}, {}, {}, {QStringLiteral("staff@maker.test")}});
     const QString ftpFolder = service.ftpRoot(kFtpUser) + kFtpDir + QLatin1Char('/');
@@ -225,9 +231,9 @@ int main(int argc, char** argv)
     state.CurrentTribute.Submitter = QStringLiteral("Eva Lind");
     state.CurrentTribute.Themes = QStringLiteral("12,7");
 
-    std::printf("project: %d photographs of %lld MiB, %d scans of 1 MiB: %.0f MiB in %d files; %d rounds\n",
+    std::printf("project: %d photographs of %lld MiB, %d scans of 1 MiB: %.0f MiB in %d files; %d rounds; %s\n",
                 sizes.photos, static_cast<long long>(sizes.photoMiB), sizes.scans, megabytes, sizes.photos + sizes.scans + 3,
-                sizes.rounds);
+                sizes.rounds, qPrintable(cores.description()));
     std::vector<double> finishes, uploads, curls;
     const QString curlUrl = QStringLiteral("ftp://127.0.0.1:%1/%2/curl/").arg(service.ftpPort()).arg(kFtpDir);
     // The project's 700 MiB reach the disk before anything is timed: otherwise the first side to run

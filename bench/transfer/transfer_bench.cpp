@@ -7,11 +7,11 @@
 //   vl_transfer_bench [--size-mib N] [--files N] [--runs N] [--no-submission-tree]
 //                     [--server HOST:PORT --netrc FILE [--label NAME] [--remote-root FOLDER]]
 //                     [--protocol-log FILE] [--tree-connections N] [--server-files FOLDER]
-//                     [--service-folder DIR]
+//                     [--service-folder DIR] [--shared-cores]
 //
 // Without --server the tests' own FTP server is started on loopback, its files in /dev/shm (or
-// --service-folder): a real server is another machine, whose disk is not the one our side reads and
-// writes. With it, the benchmark works in the account the netrc file names for HOST (login and
+// --service-folder) and on a core of its own (unless --shared-cores): a real server is another
+// machine, whose disk and CPU are not the ones our side uses. With it, the benchmark works in the account the netrc file names for HOST (login and
 // password, as curl reads them) under the server's root: it makes its folders there and leaves its
 // files behind, unless --server-files names the account's folder on this machine: then each run's
 // tree is deleted there after the run, so that a server on memory holds one run's files at a time.
@@ -22,6 +22,7 @@
 // steps to the error output. Folder uploads go over --tree-connections connections (the program's
 // own number by default). Defaults: 1024 MiB, 1000 files, 5 runs.
 
+#include "server_core.h"
 #include "server_disk.h"
 #include "side_by_side.h"
 
@@ -357,6 +358,7 @@ int main(int argc, char** argv)
     if (!protocolLog.isEmpty()) bench.env.protocolLog->open(protocolLog, qint64(1) << 40);
     std::optional<QTemporaryDir> serverTemp;  // the tests' server's files, when it runs
     LocalServer local;
+    const vl::bench::ServerCore cores(args);
     if (server.isEmpty()) {
         bench.user = QStringLiteral("bench");
         bench.password = QStringLiteral("bench-pass");
@@ -373,7 +375,9 @@ int main(int argc, char** argv)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(("machine 127.0.0.1 login " + bench.user + " password " + bench.password + "\n").toUtf8());
         file.close();
+        cores.serversFromHere();
         local.start(accounts.fileName());
+        cores.clientsFromHere();
         bench.serverPid = local.process.processId();
         bench.host = QStringLiteral("127.0.0.1:%1").arg(local.port);
     } else {
@@ -399,6 +403,7 @@ int main(int argc, char** argv)
 
     std::printf("%s at %s: %lld MiB file, %d runs each, alternating; rates: median (slowest - fastest run)\n",
         qPrintable(label), qPrintable(bench.host), sizeMiB, runs);
+    if (server.isEmpty()) std::printf("%s\n", qPrintable(cores.description()));
     Series upEngine, upCurl, downEngine, downCurl;
     // Each run stores a new file, as a submission does: a server that replaces a file on ext4 writes
     // the old one's replacement out when it closes it, and a client that asks the stored size after
