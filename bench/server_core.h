@@ -10,11 +10,14 @@
 
 namespace vl::bench {
 
-// The servers a benchmark starts run on a core of their own, the benchmark and the clients it starts
-// (curl among them) on the others: a real server is another machine, whose CPU is not the one the
-// clients use. Sharing every core, a server that reads all its sessions on one thread competes with
-// the client's threads for its core, and the figures follow whichever side the scheduler favours.
-// `--shared-cores` leaves every process on every core, as before; so does a machine with one core.
+// The servers a benchmark starts itself (the reference service, the tests' FTP server) run on a core of
+// their own, the benchmark and the clients it starts (curl among them) on the others: a real server is
+// another machine, whose CPU is not the one the clients use. These servers read every session on one
+// thread, so one core is all they can use; sharing every core they compete with the client's threads
+// for it, and the figures follow whichever side the scheduler favours. `--shared-cores` leaves every
+// process on every core, as before; so does a machine with one core. (A server with a process per
+// session, as vsftpd and pure-ftpd in bench/transfer/ftp_servers.sh, keeps every core: on a machine of
+// two, one of its own would halve what it and the clients have.)
 class ServerCore {
 public:
     explicit ServerCore(const QStringList& args)
