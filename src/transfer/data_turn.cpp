@@ -62,28 +62,21 @@ void DataTurn::finished(qint64 bytes)
     {
         std::lock_guard lock(m_mutex);
         m_inFlight = std::max(0, m_inFlight - 1);
-        if (m_decided) {
-            m_changed.notify_all();
-            return;
-        }
-        m_trialBytes += bytes;
-        m_ending = m_ending || m_trialBytes >= m_rules.trialBytes;
-        if (!m_ending || m_inFlight > 0) {
-            m_changed.notify_all();  // the next connection's turn
-            return;
-        }
-        endTrialLocked(m_clock.ticksMs());
-        if (m_decided) {
-            announce = m_onDecided;
-            chosen = m_chosen;
-            for (int i = 0; i < 2; ++i) rates[i] = bytesPerSecond(m_bytes[i], m_ms[i]);
+        if (!m_decided) {
+            m_trialBytes += bytes;
+            m_ending = m_ending || m_trialBytes >= m_rules.trialBytes;
+            if (m_ending && m_inFlight == 0 && endTrialLocked(m_clock.ticksMs())) {
+                announce = m_onDecided;
+                chosen = m_chosen;
+                for (int i = 0; i < 2; ++i) rates[i] = bytesPerSecond(m_bytes[i], m_ms[i]);
+            }
         }
     }
-    m_changed.notify_all();
+    m_changed.notify_all();  // the next connection's turn, or the next trial's first files
     if (announce) announce(chosen, rates[0], rates[1]);
 }
 
-void DataTurn::endTrialLocked(qint64 now)
+bool DataTurn::endTrialLocked(qint64 now)
 {
     const int mode = indexOf(modeLocked());
     if (m_warmedUp) {
@@ -95,16 +88,17 @@ void DataTurn::endTrialLocked(qint64 now)
     m_ending = false;
     if (!m_warmedUp) {
         m_warmedUp = true;
-        return;
+        return false;
     }
     ++m_trialsDone;
-    if (m_trialsDone % 2 != 0) return;  // each mode has had as many trials
+    if (m_trialsDone % 2 != 0) return false;  // the other mode's trial comes first
     const double sideBySide = bytesPerSecond(m_bytes[0], m_ms[0]);
     const double oneAtATime = bytesPerSecond(m_bytes[1], m_ms[1]);
     const double ratio = std::max(sideBySide, oneAtATime) / std::max(std::min(sideBySide, oneAtATime), 1.0);
-    if (m_trialsDone < 2 * m_rules.trialsPerMode && ratio < m_rules.settledRatio) return;
+    if (m_trialsDone < 2 * m_rules.trialsPerMode && ratio < m_rules.settledRatio) return false;
     m_decided = true;
     m_chosen = oneAtATime > sideBySide * m_rules.oneAtATimeMargin ? Mode::OneAtATime : Mode::SideBySide;
+    return true;
 }
 
 void DataTurn::cancel()

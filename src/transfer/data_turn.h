@@ -60,7 +60,8 @@ public:
 private:
     Mode modeLocked() const;
     bool mayBeginLocked() const;
-    void endTrialLocked(qint64 now);
+    // True when the trial just ended made the choice.
+    bool endTrialLocked(qint64 now);
 
     const Clock& m_clock;
     const DataTurnRules m_rules;
