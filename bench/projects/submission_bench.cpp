@@ -13,6 +13,7 @@
 #include "server_core.h"
 #include "server_disk.h"
 #include "side_by_side.h"
+#include "side_by_side_only.h"
 #include "support/refservice_fixture.h"
 
 #include "base/app_context.h"
@@ -38,7 +39,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -175,9 +175,8 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--rounds")) sizes.rounds = std::max(1, args[i + 1].toInt());
         if (args[i] == QLatin1String("--protocol-log")) protocolLog = args[i + 1];
     }
-    // The upload as it was before its connections learnt to take turns: side by side throughout.
-    vl::DataTurnRules turns;
-    if (args.contains(QLatin1String("--side-by-side-only"))) turns.trialBytes = std::numeric_limits<qint64>::max();
+    const vl::DataTurnRules turns =
+        args.contains(QLatin1String("--side-by-side-only")) ? vl::bench::sideBySideOnly() : vl::DataTurnRules{};
 
     QTemporaryDir temp;
     const QString root = temp.path() + QLatin1Char('/');

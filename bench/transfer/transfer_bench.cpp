@@ -25,6 +25,7 @@
 #include "server_core.h"
 #include "server_disk.h"
 #include "side_by_side.h"
+#include "side_by_side_only.h"
 
 #include "base/protocol_log.h"
 #include "transfer/ftp_client.h"
@@ -48,7 +49,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -250,19 +250,15 @@ struct Series {
     std::vector<double> seconds;
     std::vector<double> serverCpu;  // seconds of the server's CPU per run, where it is ours to see
 
-    double median() const
+    static double medianOf(std::vector<double> values)
     {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        if (values.empty()) return -1;
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     }
-    double medianServerCpu() const
-    {
-        std::vector<double> sorted = serverCpu;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? -1 : sorted[sorted.size() / 2];
-    }
+    double median() const { return medianOf(seconds); }
+    double medianServerCpu() const { return medianOf(serverCpu); }
     double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
     double max() const { return *std::max_element(seconds.begin(), seconds.end()); }
 };
@@ -444,8 +440,7 @@ int main(int argc, char** argv)
         // throughout), next to its own run and in turns with it going first.
         Series engine, sideBySideOnly, curl;
         const vl::DataTurnRules turns = bench.env.dataTurn;
-        vl::DataTurnRules sideBySide = turns;
-        sideBySide.trialBytes = std::numeric_limits<qint64>::max();
+        const vl::DataTurnRules sideBySide = vl::bench::sideBySideOnly(turns);
         // Notes the server's CPU for `series` around `run`, which returns its seconds.
         const auto withServerCpu = [&](Series& series, const std::function<double()>& run) {
             const double before = cpuSeconds(bench.serverPid);

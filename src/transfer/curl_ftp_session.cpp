@@ -2,6 +2,7 @@
 
 #include "base/protocol_log.h"
 #include "data_turn.h"
+#include "ftp_log_note.h"
 #include "platform/blocking_call.h"
 #include "platform/clock.h"
 #include "platform/curl_init.h"
@@ -29,7 +30,6 @@ constexpr int kLivenessPollMs = 50;
 // and above), which curl_multi_poll still watches, but for at most kUnseenWaitMs at a time.
 constexpr int kTurnsWithoutWait = 4;
 constexpr long kUnseenWaitMs = 100;
-const QString kLogSource = QStringLiteral("FTP");
 
 bool isReplyLine(const QByteArray& line)
 {
@@ -143,7 +143,6 @@ struct CurlFtpSession::Transfer {
     qint64 lastTransferred = -1;
     qint64 uploaded = 0;
     bool holdsTurn = false;  // took the data turn, and has not ended it
-    bool hadTurn = false;
 
     explicit Transfer(FtpRequest& r) : request(r) {}
     ~Transfer()
@@ -164,9 +163,9 @@ size_t CurlFtpSession::readUpload(char* data, size_t size, size_t count, void* p
 {
     auto* transfer = static_cast<CurlFtpSession::Transfer*>(p);
     FtpRequest& request = transfer->request;
-    if (request.dataTurn && !transfer->hadTurn) {
+    if (request.dataTurn && !transfer->holdsTurn) {
         request.dataTurn->take();
-        transfer->holdsTurn = transfer->hadTurn = true;
+        transfer->holdsTurn = true;
         transfer->lastActivityMs = steadyMs();  // waiting for the turn is not a server that stalls
     }
     const size_t got = std::fread(data, size, count, request.upload);
@@ -275,13 +274,13 @@ void CurlFtpSession::logTraffic(bool sent, const char* data, size_t size) const
     for (const QByteArray& raw : lines) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty()) continue;
-        m_protocolLog->write(kLogSource, sent ? QStringLiteral("> ") + maskedFtpCommand(line) : QStringLiteral("< ") + line);
+        m_protocolLog->write(kFtpLogSource, sent ? QStringLiteral("> ") + maskedFtpCommand(line) : QStringLiteral("< ") + line);
     }
 }
 
 void CurlFtpSession::logNote(const QString& line) const
 {
-    if (m_protocolLog && m_protocolLog->enabled()) m_protocolLog->write(kLogSource, QStringLiteral("-- ") + line);
+    logFtpNote(m_protocolLog.get(), line);
 }
 
 // Runs on the worker thread: false makes libcurl abort the transfer.

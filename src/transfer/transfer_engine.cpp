@@ -1,8 +1,7 @@
 #include "transfer_engine.h"
 
+#include "ftp_log_note.h"
 #include "size_text.h"
-
-#include "base/protocol_log.h"
 
 #include "platform/vl_error.h"
 
@@ -52,9 +51,8 @@ std::shared_ptr<DataTurn> newDataTurn(const TransferEnvironment& env)
 {
     auto turn = std::make_shared<DataTurn>(env.clock, env.dataTurn);
     turn->setDecidedHandler([log = env.protocolLog](DataTurn::Mode chosen, double sideBySide, double oneAtATime) {
-        if (!log || !log->enabled()) return;
-        log->write(QStringLiteral("FTP"),
-            QStringLiteral("-- files' data %1: %2 MiB/s side by side, %3 MiB/s one at a time")
+        logFtpNote(log.get(),
+            QStringLiteral("files' data %1: %2 MiB/s side by side, %3 MiB/s one at a time")
                 .arg(chosen == DataTurn::Mode::SideBySide ? QStringLiteral("side by side") : QStringLiteral("one at a time"))
                 .arg(sideBySide / (1 << 20), 0, 'f', 1)
                 .arg(oneAtATime / (1 << 20), 0, 'f', 1));
